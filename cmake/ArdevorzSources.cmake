@@ -1,0 +1,46 @@
+# Source collection for the area libraries, drivers and test programs: every .cpp/.c below the given folders joins
+# its target, so a change adds files without touching the build files.
+
+function(ardevorz_collect_sources out_var)
+    cmake_parse_arguments(ARG "" "" "DIRS;EXCLUDE" ${ARGN})
+    set(sources "")
+    foreach(dir IN LISTS ARG_DIRS)
+        file(GLOB_RECURSE found CONFIGURE_DEPENDS
+            ${CMAKE_SOURCE_DIR}/${dir}/*.cpp ${CMAKE_SOURCE_DIR}/${dir}/*.c)
+        list(APPEND sources ${found})
+    endforeach()
+    foreach(excluded IN LISTS ARG_EXCLUDE)
+        list(REMOVE_ITEM sources ${CMAKE_SOURCE_DIR}/${excluded})
+    endforeach()
+    list(SORT sources)
+    set(${out_var} ${sources} PARENT_SCOPE)
+endfunction()
+
+# A target needs at least one source; an area whose subsystems have not landed yet gets an empty one.
+function(ardevorz_sources_or_placeholder out_var name)
+    set(sources ${ARGN})
+    if(NOT sources)
+        set(placeholder ${CMAKE_BINARY_DIR}/placeholders/${name}.cpp)
+        if(NOT EXISTS ${placeholder})
+            file(WRITE ${placeholder} "// ${name} has no sources yet\n")
+        endif()
+        set(sources ${placeholder})
+    endif()
+    set(${out_var} ${sources} PARENT_SCOPE)
+endfunction()
+
+function(ardevorz_area_library name)
+    ardevorz_collect_sources(sources ${ARGN})
+    ardevorz_sources_or_placeholder(sources ${name} ${sources})
+    add_library(${name} STATIC ${sources})
+    target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
+endfunction()
+
+function(ardevorz_driver_library name)
+    ardevorz_collect_sources(sources ${ARGN})
+    ardevorz_sources_or_placeholder(sources ${name} ${sources})
+    add_library(${name} SHARED ${sources})
+    target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
+    set_target_properties(${name} PROPERTIES PREFIX "" CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
+    target_link_libraries(${name} PRIVATE Threads::Threads ${CMAKE_DL_LIBS})
+endfunction()

@@ -1,0 +1,6 @@
+// Program entry of the workstation.
+
+int main(int, char**)
+{
+    return 0;
+}

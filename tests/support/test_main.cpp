@@ -1,0 +1,15 @@
+// The main function of every test program: the private environment is in place before any test runs.
+
+#include "tests/support/test_environment.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+int main(int argc, char** argv)
+{
+    ardevorz::testing::TestEnvironment::install();
+    ::testing::InitGoogleMock(&argc, argv);
+    const int result = RUN_ALL_TESTS();
+    ardevorz::testing::TestEnvironment::remove();
+    return result;
+}
