@@ -1,33 +1,14 @@
 #include "platform/thread/topology.h"
 
-#include "tests/support/test_environment.h"
+#include "tests/support/cpu_topology_fixture.h"
 
 #include <gtest/gtest.h>
-
-#include <filesystem>
-#include <fstream>
-#include <map>
 
 namespace
 {
 
+using ardevorz::testing::makeCpuTopology;
 using ardevorz::testing::TestEnvironment;
-
-void writeFile(const std::filesystem::path& path, const std::string& text)
-{
-    std::filesystem::create_directories(path.parent_path());
-    std::ofstream(path) << text << "\n";
-}
-
-// A folder shaped like the kernel's processor folder: "online" and each processor's sibling list.
-std::string makeTopology(const std::string& name, const std::string& online, const std::map<int, std::string>& siblings)
-{
-    const std::string folder = TestEnvironment::makeFolder(name);
-    writeFile(folder + "/online", online);
-    for (const auto& [cpu, list] : siblings)
-        writeFile(folder + "/cpu" + std::to_string(cpu) + "/topology/thread_siblings_list", list);
-    return folder;
-}
 
 struct Expected
 {
@@ -49,7 +30,7 @@ void expectProcessors(const std::vector<platform::ProcessorInfo>& actual, const 
 
 TEST(ProcessorTopology, SingleThreadedCoresAreAllPrimaryAndNoneProbed)
 {
-    const auto folder = makeTopology("plain", "0-2", {{0, "0"}, {1, "1"}, {2, "2"}});
+    const auto folder = makeCpuTopology("plain", "0-2", {{0, "0"}, {1, "1"}, {2, "2"}});
     expectProcessors(platform::readProcessorTopology(folder, *platform::CpuSet::parseList("0-2")),
                      {{0, true, false}, {1, true, false}, {2, true, false}});
 }
@@ -57,8 +38,8 @@ TEST(ProcessorTopology, SingleThreadedCoresAreAllPrimaryAndNoneProbed)
 TEST(ProcessorTopology, SecondThreadsOfACoreAreNotPrimary)
 {
     // Two packages of two threads, numbered side by side and interleaved as kernels do both.
-    const auto adjacent = makeTopology("adjacent", "0-3", {{0, "0-1"}, {1, "0-1"}, {2, "2-3"}, {3, "2-3"}});
-    const auto interleaved = makeTopology("interleaved", "0-3", {{0, "0,2"}, {1, "1,3"}, {2, "0,2"}, {3, "1,3"}});
+    const auto adjacent = makeCpuTopology("adjacent", "0-3", {{0, "0-1"}, {1, "0-1"}, {2, "2-3"}, {3, "2-3"}});
+    const auto interleaved = makeCpuTopology("interleaved", "0-3", {{0, "0,2"}, {1, "1,3"}, {2, "0,2"}, {3, "1,3"}});
     const auto all = *platform::CpuSet::parseList("0-3");
     expectProcessors(platform::readProcessorTopology(adjacent, all),
                      {{0, true, true}, {1, false, true}, {2, true, true}, {3, false, true}});
@@ -72,7 +53,7 @@ TEST(ProcessorTopology, SecondThreadsOfACoreAreNotPrimary)
 TEST(ProcessorTopology, ToleratesMissingAndOfflineEntries)
 {
     // Processor 2 is offline; processor 3 has no topology folder.
-    const auto folder = makeTopology("gaps", "0-1,3", {{0, "0"}, {1, "1"}});
+    const auto folder = makeCpuTopology("gaps", "0-1,3", {{0, "0"}, {1, "1"}});
     expectProcessors(platform::readProcessorTopology(folder, *platform::CpuSet::parseList("0-3")),
                      {{0, true, false}, {1, true, false}, {3, true, false}});
     // Without "online" the affinity mask names the processors.
