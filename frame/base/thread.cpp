@@ -1,6 +1,7 @@
 #include "frame/base/thread.h"
 
 #include "frame/base/lock.h"
+#include "platform/crash/crash_reporter.h"
 #include "platform/thread/cpu_set.h"
 #include "platform/thread/priority.h"
 
@@ -82,8 +83,11 @@ void FThread::entry(std::shared_ptr<Shared> shared, FThread* thread)
         shared->changed.notify_all();
         shared->changed.wait(guard, [&] { return shared->released; });
     }
+    // A stack overflow in run can still be reported on a stack of its own.
+    platform::CrashReporter::installAlternateStack();
     // The object may be gone once run returns (a worker let go at shut-down frees itself): only shared is used.
     thread->run();
+    platform::CrashReporter::releaseAlternateStack();
     std::lock_guard guard(shared->mutex);
     shared->finished = true;
     shared->changed.notify_all();

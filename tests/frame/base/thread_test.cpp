@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -26,6 +27,7 @@ struct Probe
 {
     FCondition running, gate, finished;
     std::atomic<bool> sawStop{false};
+    std::atomic<bool> hadSignalStack{false};
 };
 
 // Runs until the test opens the gate. With readsStop unset it never touches the object after the gate, so the
@@ -39,6 +41,8 @@ public:
     {
         Probe& probe = probe_;
         const bool readsStop = readsStop_;
+        stack_t signalStack = {};
+        probe.hadSignalStack = sigaltstack(nullptr, &signalStack) == 0 && !(signalStack.ss_flags & SS_DISABLE);
         probe.running.signal();
         probe.gate.wait();
         if (readsStop)
@@ -73,6 +77,7 @@ TEST(FThread, RunsItsBodyOnOwnThreadOnce)
     ASSERT_TRUE(probe.running.waitFor(10000));
     EXPECT_NE(thread.threadId(), 0);
     EXPECT_NE(thread.threadId(), gettid());
+    EXPECT_TRUE(probe.hadSignalStack) << "a stack overflow in the thread could not be reported";
     EXPECT_FALSE(thread.waitForExit(0));
     probe.gate.signal();
     EXPECT_TRUE(thread.waitForExit(-1));
