@@ -1,0 +1,169 @@
+#include "frame/collect/container.h"
+
+#include "frame/storage/stream.h"
+
+#include <ostream>
+
+FCLASS_DEFINE_NO_FACTORY(CmContainer, FShared, 0)
+
+void CmContainer::assign(const CmContainer& other)
+{
+    if (&other == this)
+        return;
+    removeAll();
+    addAll(other);
+}
+
+int32_t CmContainer::size() const
+{
+    return count_;
+}
+
+int32_t CmContainer::count() const
+{
+    return count_;
+}
+
+bool CmContainer::isEmpty() const
+{
+    return count() == 0;
+}
+
+CmObject* CmContainer::at(int32_t index) const
+{
+    if (index < 0 || index >= size())
+        return nullptr;
+    CmAutoPtr<CmIterator> iterator(newIterator());
+    if (!iterator)
+        return nullptr;
+    for (; index > 0 && !iterator->done(); --index)
+        iterator->next();
+    return iterator->current();
+}
+
+CmObject* CmContainer::find(const CmObject* probe) const
+{
+    if (!probe)
+        return nullptr;
+    CmAutoPtr<CmIterator> iterator(newIterator());
+    while (iterator && !iterator->done())
+    {
+        CmObject* element = iterator->next();
+        if (probe->isEqual(element))
+            return element;
+    }
+    return nullptr;
+}
+
+bool CmContainer::contains(const CmObject* probe) const
+{
+    return CmContainer::find(probe) != nullptr;
+}
+
+bool CmContainer::containsPtr(const CmObject* element) const
+{
+    if (!element)
+        return false;
+    CmAutoPtr<CmIterator> iterator(newIterator());
+    while (iterator && !iterator->done())
+        if (iterator->next() == element)
+            return true;
+    return false;
+}
+
+int32_t CmContainer::occurrencesOf(const CmObject* probe) const
+{
+    if (!probe)
+        return 0;
+    int32_t found = 0;
+    CmAutoPtr<CmIterator> iterator(newIterator());
+    while (iterator && !iterator->done())
+        if (probe->isEqual(iterator->next()))
+            ++found;
+    return found;
+}
+
+int32_t CmContainer::indexOf(const CmObject* probe)
+{
+    if (!probe)
+        return -1;
+    CmAutoPtr<CmIterator> iterator(newIterator());
+    for (int32_t index = 0; iterator && !iterator->done(); ++index)
+        if (probe->isEqual(iterator->next()))
+            return index;
+    return -1;
+}
+
+void CmContainer::addAll(const CmContainer& other)
+{
+    if (&other == this)
+        return;
+    ownership_ = other.ownership_;
+    addAllFrom(other);
+}
+
+bool CmContainer::addAllFrom(const CmContainer& other)
+{
+    // Adding to itself would append while iterating and never end.
+    if (&other == this)
+        return true;
+    CmAutoPtr<CmIterator> iterator(other.newIterator());
+    while (iterator && !iterator->done())
+        addFrom(iterator->next());
+    return true;
+}
+
+void CmContainer::addFrom(CmObject* element)
+{
+    if (ownership_ != kOwned)
+    {
+        add(element);
+        return;
+    }
+    CmObject* copy = element ? element->clone() : nullptr;
+    if (copy && !add(copy))
+        copy->release();
+}
+
+CmObject* CmContainer::findIf(Predicate predicate, void* userData) const
+{
+    if (!predicate)
+        return nullptr;
+    CmAutoPtr<CmIterator> iterator(newIterator());
+    while (iterator && !iterator->done())
+    {
+        CmObject* element = iterator->next();
+        if (predicate(element, userData))
+            return element;
+    }
+    return nullptr;
+}
+
+void CmContainer::print(std::ostream& out) const
+{
+    out << className() << " contains -" << std::endl;
+    CmAutoPtr<CmIterator> iterator(newIterator());
+    while (iterator && !iterator->done())
+        iterator->next()->print(out);
+}
+
+bool CmContainer::readOwnership(FStream& stream)
+{
+    uint16_t bits = 0;
+    if (stream.read(&bits, 2) != 2)
+        return false;
+    ownership_ = int16_t(stream.byteSwap ? __builtin_bswap16(bits) : bits);
+    return true;
+}
+
+void CmContainer::retainElement(CmObject* element) const
+{
+    if (element && ownership_ == kShared)
+        element->retain();
+}
+
+void CmContainer::releaseElement(CmObject* element) const
+{
+    if (element && (ownership_ == kOwned || ownership_ == kShared))
+        element->release();
+}
