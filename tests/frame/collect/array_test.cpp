@@ -12,15 +12,6 @@
 namespace
 {
 
-std::vector<int32_t> keysOf(const CmContainer& container)
-{
-    std::vector<int32_t> keys;
-    CmAutoPtr<CmIterator> iterator(container.newIterator());
-    while (!iterator->done())
-        keys.push_back(static_cast<Counted*>(iterator->next())->key);
-    return keys;
-}
-
 TEST(CmArray, GrowsByItsStepAndAFixedArrayRefusesWhenFull)
 {
     CmObject elements[12];
@@ -118,38 +109,6 @@ TEST(CmArray, RemoveAtShiftsDownAndClearsTheFreedPlace)
     ASSERT_TRUE(array.setCapacity(1));
     EXPECT_EQ(tally.releases, 2);
     EXPECT_FALSE(array.removeAt(1));
-}
-
-TEST(CmArray, ReplaceAtFollowsTheMode)
-{
-    for (int16_t mode : {0, 1, 2})
-    {
-        SCOPED_TRACE(mode);
-        Tally tally;
-        auto* old = new Counted(tally, 1);
-        auto* fresh = new Counted(tally, 2);
-        {
-            CmArray array;
-            array.setOwnership(mode);
-            array.add(old);
-            EXPECT_FALSE(array.replaceAt(1, fresh));
-            EXPECT_FALSE(array.replaceAt(0, nullptr));
-            const int retainsBefore = tally.retains;
-            EXPECT_TRUE(array.replaceAt(0, fresh));
-            EXPECT_EQ(array.at(0), fresh);
-            EXPECT_EQ(tally.retains - retainsBefore, mode == 2 ? 1 : 0);
-            EXPECT_EQ(tally.releases, mode == 0 ? 0 : 1);
-            // The same object again changes nothing.
-            EXPECT_TRUE(array.replaceAt(0, fresh));
-            EXPECT_EQ(tally.releases, mode == 0 ? 0 : 1);
-        }
-        if (mode != 1)
-        {
-            old->release();
-            fresh->release();
-        }
-        EXPECT_EQ(tally.destroyed, 2);
-    }
 }
 
 TEST(CmArray, InsertSortedPutsAnElementEqualToTheFirstBeforeIt)

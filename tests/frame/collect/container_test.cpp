@@ -111,6 +111,52 @@ TEST(CmContainer, TakingAnElementOutHandsItOverUnreleased)
     EXPECT_EQ(tally.destroyed, 4);
 }
 
+TEST(CmContainer, ReplaceAtFollowsTheMode)
+{
+    struct Replacing
+    {
+        const char* name;
+        std::function<CmContainer*()> make;
+        std::function<bool(CmContainer&, int32_t, CmObject*)> replaceAt;
+    } containers[] = {
+        {"CmArray", [] { return new CmArray; },
+         [](CmContainer& c, int32_t i, CmObject* e) { return static_cast<CmArray&>(c).replaceAt(i, e); }},
+        {"CmLinkedList", [] { return new CmLinkedList; },
+         [](CmContainer& c, int32_t i, CmObject* e) { return static_cast<CmLinkedList&>(c).replaceAt(i, e); }},
+    };
+    for (const Replacing& container : containers)
+    {
+        for (int16_t mode : {0, 1, 2})
+        {
+            SCOPED_TRACE(std::string(container.name) + " mode " + std::to_string(mode));
+            Tally tally;
+            auto* old = new Counted(tally, 1);
+            auto* fresh = new Counted(tally, 2);
+            CmContainer* holder = container.make();
+            holder->setOwnership(mode);
+            holder->add(old);
+            EXPECT_FALSE(container.replaceAt(*holder, 1, fresh));
+            EXPECT_FALSE(container.replaceAt(*holder, 0, nullptr));
+            EXPECT_TRUE(container.replaceAt(*holder, 0, fresh));
+            EXPECT_EQ(holder->at(0), fresh);
+            // Shared: retained; owned: taken over; borrowed: only stored.
+            EXPECT_EQ(tally.retains, mode == 2 ? 2 : 0);
+            EXPECT_EQ(tally.releases, mode == 0 ? 0 : 1);
+            EXPECT_EQ(fresh->refCount(), mode == 2 ? 2 : 1);
+            // The same object again changes nothing.
+            EXPECT_TRUE(container.replaceAt(*holder, 0, fresh));
+            EXPECT_EQ(tally.releases, mode == 0 ? 0 : 1);
+            holder->release();
+            if (mode != 1)
+            {
+                old->release();
+                fresh->release();
+            }
+            EXPECT_EQ(tally.destroyed, 2);
+        }
+    }
+}
+
 TEST(CmContainer, AddAllTakesTheSourcesModeWithClonesWhenOwned)
 {
     Tally tally;

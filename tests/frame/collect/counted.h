@@ -4,8 +4,10 @@
 
 #include "frame/base/class.h"
 #include "frame/base/shared.h"
+#include "frame/collect/container.h"
 
 #include <cstdint>
+#include <vector>
 
 struct Tally
 {
@@ -47,3 +49,13 @@ private:
 public:
     int32_t key;
 };
+
+// The keys of a container of Counted objects, in iteration order.
+inline std::vector<int32_t> keysOf(const CmContainer& container)
+{
+    std::vector<int32_t> keys;
+    CmAutoPtr<CmIterator> iterator(container.newIterator());
+    while (!iterator->done())
+        keys.push_back(static_cast<Counted*>(iterator->next())->key);
+    return keys;
+}
