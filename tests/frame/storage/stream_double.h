@@ -1,6 +1,7 @@
 #pragma once
 // A stream over a byte vector for tests that need a concrete stream: reads and writes at the position, seeks are
-// clipped to the data, and writes beyond writeLimit bytes fail.
+// clipped to the data, writes beyond writeLimit bytes fail, and seeking from the end can be made to fail (answer
+// -1) or to be ignored (stay where it is), as streams that cannot seek there do.
 
 #include "frame/storage/stream.h"
 
@@ -38,6 +39,8 @@ public:
 
     int64_t seek(int64_t offset, int32_t mode) override
     {
+        if (mode == 2 && endSeek != EndSeek::supported)
+            return endSeek == EndSeek::refused ? -1 : int64_t(position);
         const int64_t base = mode == 0 ? 0 : mode == 1 ? int64_t(position) : int64_t(bytes.size());
         const int64_t target = base + offset;
         if (target < 0)
@@ -46,7 +49,18 @@ public:
         return int64_t(position);
     }
 
+    int64_t tell() override { return int64_t(position); }
+    int64_t rewind() override { return int64_t(position = 0); }
+
+    enum class EndSeek
+    {
+        supported,
+        refused,
+        ignored
+    };
+
     std::vector<uint8_t> bytes;
     size_t position = 0;
     size_t writeLimit = SIZE_MAX;
+    EndSeek endSeek = EndSeek::supported;
 };
