@@ -1,0 +1,162 @@
+#pragma once
+// The host under the window system: it shows top-level surfaces, presents their rasters, reads input and live
+// key and pointer state, knows the screens, the cursor and a text clipboard slot, and waits for events, a deadline
+// or a watched file descriptor. The window system keeps every policy; a host only reports and obeys.
+// A host is installed on the thread that will own the message queue; uninstalling destroys every window and class.
+
+#include "platform/window/types.h"
+
+#include <QImage>
+#include <QRect>
+#include <QRegion>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace platform
+{
+
+using SurfaceId = uint64_t;
+
+// How a top-level window wants to be shown by the host.
+enum class SurfaceKind
+{
+    Normal,     // a decorated window with caption
+    Dialog,     // a decorated window without minimize and maximize
+    Tool,       // WS_EX_TOOLWINDOW
+    Popup,      // no caption: undecorated
+    FullScreen, // covers its screen
+    Menu,       // menus and tool tips: never takes the focus
+};
+
+struct SurfaceDesc
+{
+    HWND window = nullptr;
+    SurfaceKind kind = SurfaceKind::Normal;
+    QRect geometry; // the window rectangle in screen coordinates
+    QRect client;   // the client rectangle in screen coordinates
+    SurfaceId owner = 0;
+    bool topMost = false;
+    bool sizable = false;
+    std::string title;
+};
+
+enum class SurfaceState
+{
+    Hidden,
+    Normal,
+    Minimized,
+    Maximized,
+};
+
+struct ScreenInfo
+{
+    QRect geometry;
+    QRect workArea;
+    bool primary = false;
+};
+
+// Input the host read, in screen coordinates and host time (milliseconds of now()).
+struct InputEvent
+{
+    enum class Kind
+    {
+        MouseMove,
+        ButtonDown, // button: VK_LBUTTON, VK_RBUTTON, VK_MBUTTON
+        ButtonUp,
+        Wheel, // delta: multiples of 120 away from the user
+        HorizontalWheel,
+        KeyDown, // virtualKey, scanCode, extended, character (the layout's character, 0 for none)
+        KeyUp,
+    };
+    Kind kind = Kind::MouseMove;
+    POINT point;
+    int button = 0;
+    int delta = 0;
+    int virtualKey = 0;
+    int scanCode = 0;
+    bool extended = false;
+    char32_t character = 0;
+    uint64_t time = 0;
+};
+
+class Host
+{
+public:
+    virtual ~Host() = default;
+
+    // Milliseconds of a monotonic clock.
+    virtual uint64_t now() = 0;
+
+    // Surfaces of top-level windows.
+    virtual SurfaceId createSurface(const SurfaceDesc& desc) = 0;
+    virtual void destroySurface(SurfaceId surface) = 0;
+    virtual void setSurfaceGeometry(SurfaceId surface, const QRect& geometry, const QRect& client) = 0;
+    virtual void setSurfaceState(SurfaceId surface, SurfaceState state, bool activate) = 0;
+    virtual void setSurfaceTitle(SurfaceId surface, const std::string& title) = 0;
+    virtual void setSurfaceTopMost(SurfaceId surface, bool topMost) = 0;
+    virtual void setSurfaceMask(SurfaceId surface, const std::optional<QRegion>& mask) = 0; // window coordinates
+    virtual void setSurfaceOpacity(SurfaceId surface, double opacity) = 0;
+    // The shown surfaces from top to bottom, after any change of the z-order.
+    virtual void restackSurfaces(const std::vector<SurfaceId>& topFirst) = 0;
+    virtual void activateSurface(SurfaceId surface) = 0;
+    // The raster changed inside `dirty` (window coordinates); the raster covers the window rectangle.
+    virtual void present(SurfaceId surface, const QImage& raster, const QRegion& dirty) = 0;
+
+    // Pointer and keys: live state, with the "pressed since the last query" bit of GetAsyncKeyState.
+    virtual POINT cursorPos() = 0;
+    virtual void setCursorPos(POINT point) = 0;
+    virtual SHORT asyncKeyState(int virtualKey) = 0;
+    virtual void setCapture(SurfaceId surface) = 0; // 0 releases
+    virtual void setCursor(HCURSOR cursor) = 0;     // null: no cursor
+    virtual void showCursor(bool show) = 0;
+    virtual UINT doubleClickTime() = 0;
+
+    // The keyboard layout.
+    virtual int toUnicode(UINT virtualKey, UINT scanCode, const BYTE* state256, char32_t* out, int size) = 0;
+    virtual SHORT vkKeyScan(char32_t character) = 0;
+
+    // Screens, the primary one first.
+    virtual std::vector<ScreenInfo> screens() = 0;
+
+    // The text slot of the clipboard (UTF-8).
+    virtual std::optional<std::string> clipboardText() = 0;
+    virtual void setClipboardText(const std::string& text) = 0;
+
+    // Events. dispatchPending hands everything already read to the window system (the host* calls below) on the
+    // owning thread. wait blocks until an event, the deadline (now() milliseconds), a watched descriptor or wake();
+    // it answers false when nothing can ever arrive.
+    virtual void watchDescriptor(int fd, bool watch) = 0;
+    virtual void dispatchPending() = 0;
+    virtual bool wait(std::optional<uint64_t> deadline) = 0;
+    virtual void wake() = 0; // any thread
+};
+
+// Installing makes the host the window system's and the calling thread the owner of the queue.
+void installHost(Host& host);
+void uninstallHost();
+Host* currentHost();
+
+// What hosts report (owning thread, from dispatchPending or wait).
+void hostInput(const InputEvent& event);
+void hostSurfaceMoved(SurfaceId surface, const QRect& geometry); // the user or the window manager moved or sized it
+void hostCloseRequested(SurfaceId surface);                      // becomes WM_SYSCOMMAND SC_CLOSE
+void hostApplicationActivated(bool active, SurfaceId surface);   // another program took or gave back the focus
+void hostExposed(SurfaceId surface, const QRegion& region);      // present again (the raster is unchanged)
+void hostDescriptorReady(int fd);
+void hostScreensChanged(); // sends WM_DISPLAYCHANGE to the top-level windows
+
+// A file descriptor the queue watches; the callback runs on the owning thread while messages are waited for or
+// peeked, whenever the descriptor is readable. Replaces an earlier callback for the same descriptor.
+void watchDescriptor(int fd, std::function<void(int fd)> onReadable);
+void unwatchDescriptor(int fd);
+
+// Hooks that built-in services (child controls, menus, MDI) put in front of DefWindowProc's own handling. A hook
+// that answers true has handled the message and set the result.
+using DefWindowProcHook = bool (*)(HWND, UINT, WPARAM, LPARAM, LRESULT* result);
+void addDefWindowProcHook(DefWindowProcHook hook);
+void removeDefWindowProcHook(DefWindowProcHook hook);
+
+} // namespace platform

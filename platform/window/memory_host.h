@@ -1,0 +1,131 @@
+#pragma once
+// The host that unit tests drive: a fake clock, scripted screens, injected input with a US key layout, surfaces
+// that record what the window system asked of them, and the rasters to read. Constructing it installs it on the
+// calling thread; destroying it uninstalls it, which destroys every window and class.
+// When the queue is empty, waiting advances the fake clock to the next deadline; with none, it waits a bounded real
+// time for a post from another thread or a watched descriptor and then reports a stall (a test failure) instead of
+// blocking for ever.
+
+#include "platform/window/host.h"
+
+#include <array>
+#include <deque>
+#include <map>
+#include <mutex>
+
+namespace platform
+{
+
+class MemoryHost : public Host
+{
+public:
+    struct Surface
+    {
+        SurfaceDesc desc;
+        SurfaceState state = SurfaceState::Hidden;
+        std::optional<QRegion> mask;
+        double opacity = 1.0;
+        int presentCount = 0;
+        QRegion presented; // everything presented since the last clearPresented()
+    };
+
+    // One 1024 x 768 primary screen whose work area leaves 32 pixels at the bottom.
+    MemoryHost();
+    ~MemoryHost() override;
+    MemoryHost(const MemoryHost&) = delete;
+    MemoryHost& operator=(const MemoryHost&) = delete;
+
+    // The fake clock.
+    void advance(uint64_t milliseconds);
+    void setScreens(std::vector<ScreenInfo> screens); // sends WM_DISPLAYCHANGE
+
+    // Injected input; it reaches the queue when messages are next waited for or peeked. The live state changes at
+    // once.
+    void moveMouse(POINT screen);
+    void pressButton(int button, POINT screen);
+    void releaseButton(int button, POINT screen);
+    void click(POINT screen, int button = 0x01);
+    void wheel(int delta, POINT screen);
+    void keyDown(int virtualKey, bool extended = false);
+    void keyUp(int virtualKey, bool extended = false);
+    void pressKey(int virtualKey, bool extended = false); // down and up
+    // Types text through the US layout, with Shift around upper-case letters and shifted symbols.
+    void typeText(const std::string& text);
+    // Another program takes the focus, or gives it back to a window.
+    void switchToOtherApplication();
+    void returnToApplication(HWND window);
+
+    // What the window system asked of the surfaces.
+    const Surface* surface(HWND window) const;
+    std::vector<HWND> stackedWindows() const; // shown surfaces, top first
+    void clearPresented();
+    SurfaceId capturedSurface() const { return capture_; }
+    HCURSOR shownCursor() const { return cursor_; }
+    bool cursorShown() const { return cursorShown_; }
+
+    // A stall: the queue waited with nothing that could ever arrive. The default handler prints the reason to
+    // stderr; tests put a failure there. The real time waited for other threads is bounded by the stall timeout.
+    void setStallHandler(std::function<void(const char* reason)> handler) { stallHandler_ = std::move(handler); }
+    void setStallTimeout(int milliseconds) { stallTimeoutMs_ = milliseconds; }
+    int stallCount() const { return stalls_; }
+
+    std::string clipboard;
+
+    // Host.
+    uint64_t now() override { return now_; }
+    SurfaceId createSurface(const SurfaceDesc& desc) override;
+    void destroySurface(SurfaceId surface) override;
+    void setSurfaceGeometry(SurfaceId surface, const QRect& geometry, const QRect& client) override;
+    void setSurfaceState(SurfaceId surface, SurfaceState state, bool activate) override;
+    void setSurfaceTitle(SurfaceId surface, const std::string& title) override;
+    void setSurfaceTopMost(SurfaceId surface, bool topMost) override;
+    void setSurfaceMask(SurfaceId surface, const std::optional<QRegion>& mask) override;
+    void setSurfaceOpacity(SurfaceId surface, double opacity) override;
+    void restackSurfaces(const std::vector<SurfaceId>& topFirst) override;
+    void activateSurface(SurfaceId surface) override;
+    void present(SurfaceId surface, const QImage& raster, const QRegion& dirty) override;
+    POINT cursorPos() override { return cursorPos_; }
+    void setCursorPos(POINT point) override;
+    SHORT asyncKeyState(int virtualKey) override;
+    void setCapture(SurfaceId surface) override { capture_ = surface; }
+    void setCursor(HCURSOR cursor) override { cursor_ = cursor; }
+    void showCursor(bool show) override { cursorShown_ = show; }
+    UINT doubleClickTime() override { return 500; }
+    int toUnicode(UINT virtualKey, UINT scanCode, const BYTE* state256, char32_t* out, int size) override;
+    SHORT vkKeyScan(char32_t character) override;
+    std::vector<ScreenInfo> screens() override { return screens_; }
+    std::optional<std::string> clipboardText() override { return clipboard; }
+    void setClipboardText(const std::string& text) override { clipboard = text; }
+    void watchDescriptor(int fd, bool watch) override;
+    void dispatchPending() override;
+    bool wait(std::optional<uint64_t> deadline) override;
+    void wake() override;
+
+private:
+    void inject(InputEvent event);
+    void setKey(int virtualKey, bool down);
+    bool pollDescriptors(int timeoutMs);
+
+    uint64_t now_ = 0;
+    std::vector<ScreenInfo> screens_;
+    std::map<SurfaceId, Surface> surfaces_;
+    std::vector<SurfaceId> stack_;
+    SurfaceId nextSurface_ = 1;
+    std::deque<InputEvent> pending_;
+    std::vector<int> readyDescriptors_;
+    std::vector<int> watched_;
+    std::array<BYTE, 256> keys_{};    // bit 0x80 down
+    std::array<bool, 256> pressed_{}; // pressed since the last asynchronous query
+    POINT cursorPos_{512, 384};
+    SurfaceId capture_ = 0;
+    HCURSOR cursor_ = nullptr;
+    bool cursorShown_ = true;
+    std::function<void(const char*)> stallHandler_;
+    int stallTimeoutMs_ = 2000;
+    int stalls_ = 0;
+    int wakePipe_[2] = {-1, -1};
+    std::mutex wakeMutex_;
+    bool woken_ = false;
+};
+
+} // namespace platform

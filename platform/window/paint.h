@@ -1,0 +1,129 @@
+#pragma once
+// Painting: update regions, the paint bracket, device contexts on the window rasters and the few drawing calls the
+// window system itself offers. Every top-level window owns one ARGB32 raster covering its window rectangle; child
+// windows draw into it at their offset. A device context clips to the window's visible region (WS_CLIPCHILDREN,
+// WS_CLIPSIBLINGS, shapes) and, during a paint, to the update region.
+
+#include "platform/window/gdi.h"
+#include "platform/window/styles.h"
+#include "platform/window/types.h"
+
+#include <QImage>
+#include <QPoint>
+#include <QRegion>
+#include <vector>
+
+namespace platform
+{
+
+// One raster a device context draws on: device point p lands on image pixel p + origin; only `clip` (device
+// coordinates) may change. A window context has one target; the screen context one per shown top-level window.
+struct DrawTarget
+{
+    QImage* image = nullptr;
+    QPoint origin;
+    QRegion clip;
+};
+
+// A device context. Its selected objects and colours are the drawing layer's state; the window system reads the
+// brush, pen and font it names for its own drawing calls.
+struct DeviceContext
+{
+    enum class Kind
+    {
+        Window, // GetWindowDC: the whole window rectangle
+        Client, // GetDC: the client area
+        Paint,  // BeginPaint: the client area clipped to the update region
+        Screen, // GetDC(null): the screen, drawing into the windows under each point
+        Image,  // createImageDC: a caller's image
+    };
+    Kind kind = Kind::Client;
+    HWND window = nullptr;
+    QImage* image = nullptr; // Image kind only
+    QRegion userClip;        // device coordinates; applies when hasUserClip
+    bool hasUserClip = false;
+    HBRUSH brush = nullptr;
+    HPEN pen = nullptr;
+    HFONT font = nullptr;
+    COLORREF textColor = 0x000000;
+    COLORREF backgroundColor = 0xFFFFFF;
+    int backgroundMode = 2; // OPAQUE
+    QRegion paintClip;      // Paint kind: the update region taken, client coordinates
+};
+
+// The rasters behind a device context, with the visible part each may change. Asking marks that part dirty, so the
+// host presents it; a context whose window is gone has no targets.
+std::vector<DrawTarget> drawTargets(HDC dc);
+// A device context on an image the caller owns (memory drawing); freed with DeleteDC.
+HDC createImageDC(QImage* image);
+// The raster of a window's top-level window and where the window's top-left corner lies in it; null when none.
+const QImage* windowRaster(HWND window, QPoint* windowOrigin = nullptr);
+// Hands every dirty raster part to the host now (the queue does it before waiting).
+void presentDirtySurfaces();
+
+} // namespace platform
+
+// Update regions. A null rectangle means the whole client area; a null window in InvalidateRect means all windows.
+// Without WS_CLIPCHILDREN invalidating a window also invalidates its children beneath the area.
+BOOL InvalidateRect(HWND window, const RECT* rect, BOOL erase);
+BOOL InvalidateRgn(HWND window, HRGN region, BOOL erase);
+BOOL ValidateRect(HWND window, const RECT* rect);
+BOOL ValidateRgn(HWND window, HRGN region);
+BOOL GetUpdateRect(HWND window, RECT* rect, BOOL erase);
+int GetUpdateRgn(HWND window, HRGN region, BOOL erase);
+BOOL RedrawWindow(HWND window, const RECT* rect, HRGN region, UINT flags);
+BOOL UpdateWindow(HWND window); // sends WM_PAINT now to the window and its children that need it
+
+// The paint bracket. BeginPaint takes and validates the update region, sends WM_ERASEBKGND when erasing was asked,
+// and answers a context clipped to the region with its bounding rectangle in rcPaint.
+HDC BeginPaint(HWND window, PAINTSTRUCT* paint);
+BOOL EndPaint(HWND window, const PAINTSTRUCT* paint);
+
+// Contexts. GetDC(null) is the screen context.
+HDC GetDC(HWND window);
+HDC GetWindowDC(HWND window);
+int ReleaseDC(HWND window, HDC dc);
+BOOL DeleteDC(HDC dc);
+HGDIOBJ SelectObject(HDC dc, HGDIOBJ object);
+COLORREF SetTextColor(HDC dc, COLORREF color);
+COLORREF GetTextColor(HDC dc);
+COLORREF SetBkColor(HDC dc, COLORREF color);
+COLORREF GetBkColor(HDC dc);
+int SetBkMode(HDC dc, int mode);
+constexpr int TRANSPARENT = 1;
+constexpr int OPAQUE = 2;
+int SelectClipRgn(HDC dc, HRGN region); // null removes the caller's clip
+int IntersectClipRect(HDC dc, int left, int top, int right, int bottom);
+int GetClipBox(HDC dc, RECT* rect);
+
+// Moves pixels of the client area by dx, dy inside the scroll rectangle (clipped by the clip rectangle) and, with
+// SW_INVALIDATE, invalidates the uncovered part; the pending update region moves along. SW_SCROLLCHILDREN moves
+// the child windows that meet the scroll rectangle.
+int ScrollWindowEx(HWND window, int dx, int dy, const RECT* scroll, const RECT* clip, HRGN update, RECT* updateRect,
+                   UINT flags);
+
+// Drawing calls the window system offers on any context.
+int FillRect(HDC dc, const RECT* rect, HBRUSH brush);
+int FrameRect(HDC dc, const RECT* rect, HBRUSH brush);
+BOOL InvertRect(HDC dc, const RECT* rect); // inverts the colour bits; twice restores
+BOOL DrawFocusRect(HDC dc, const RECT* rect); // a dotted frame by inversion; twice restores
+BOOL DrawEdge(HDC dc, RECT* rect, UINT edge, UINT flags);
+
+constexpr UINT BDR_RAISEDOUTER = 0x0001;
+constexpr UINT BDR_SUNKENOUTER = 0x0002;
+constexpr UINT BDR_RAISEDINNER = 0x0004;
+constexpr UINT BDR_SUNKENINNER = 0x0008;
+constexpr UINT EDGE_RAISED = BDR_RAISEDOUTER | BDR_RAISEDINNER;
+constexpr UINT EDGE_SUNKEN = BDR_SUNKENOUTER | BDR_SUNKENINNER;
+constexpr UINT EDGE_ETCHED = BDR_SUNKENOUTER | BDR_RAISEDINNER;
+constexpr UINT EDGE_BUMP = BDR_RAISEDOUTER | BDR_SUNKENINNER;
+constexpr UINT BF_LEFT = 0x0001;
+constexpr UINT BF_TOP = 0x0002;
+constexpr UINT BF_RIGHT = 0x0004;
+constexpr UINT BF_BOTTOM = 0x0008;
+constexpr UINT BF_RECT = BF_LEFT | BF_TOP | BF_RIGHT | BF_BOTTOM;
+constexpr UINT BF_MIDDLE = 0x0800;
+constexpr UINT BF_SOFT = 0x1000;
+constexpr UINT BF_ADJUST = 0x2000;
+constexpr UINT BF_FLAT = 0x4000;
+constexpr UINT BF_MONO = 0x8000;
