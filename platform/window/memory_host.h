@@ -9,9 +9,7 @@
 #include "platform/window/host.h"
 
 #include <array>
-#include <deque>
 #include <map>
-#include <mutex>
 
 namespace platform
 {
@@ -39,8 +37,8 @@ public:
     void advance(uint64_t milliseconds);
     void setScreens(std::vector<ScreenInfo> screens); // sends WM_DISPLAYCHANGE
 
-    // Injected input; it reaches the queue when messages are next waited for or peeked. The live state changes at
-    // once.
+    // Injected input: the host reads it at once, so it takes its place in the queue among posted messages, and the
+    // live state changes with it.
     void moveMouse(POINT screen);
     void pressButton(int button, POINT screen);
     void releaseButton(int button, POINT screen);
@@ -104,6 +102,7 @@ public:
 private:
     void inject(InputEvent event);
     void setKey(int virtualKey, bool down);
+    void key(int virtualKey, bool extended, bool down);
     bool pollDescriptors(int timeoutMs);
 
     uint64_t now_ = 0;
@@ -111,7 +110,6 @@ private:
     std::map<SurfaceId, Surface> surfaces_;
     std::vector<SurfaceId> stack_;
     SurfaceId nextSurface_ = 1;
-    std::deque<InputEvent> pending_;
     std::vector<int> readyDescriptors_;
     std::vector<int> watched_;
     std::array<BYTE, 256> keys_{};    // bit 0x80 down
@@ -124,8 +122,6 @@ private:
     int stallTimeoutMs_ = 2000;
     int stalls_ = 0;
     int wakePipe_[2] = {-1, -1};
-    std::mutex wakeMutex_;
-    bool woken_ = false;
 };
 
 } // namespace platform

@@ -204,7 +204,10 @@ constexpr WORD APPCOMMAND_MEDIA_NEXTTRACK = 11;
 constexpr WORD APPCOMMAND_MEDIA_PREVIOUSTRACK = 12;
 constexpr WORD APPCOMMAND_MEDIA_STOP = 13;
 constexpr WORD APPCOMMAND_MEDIA_PLAY_PAUSE = 14;
-constexpr WORD GET_APPCOMMAND_LPARAM(LPARAM value) { return WORD(HIWORD(uintptr_t(value)) & ~FAPPCOMMAND_MASK); }
+constexpr WORD GET_APPCOMMAND_LPARAM(LPARAM value)
+{
+    return WORD(HIWORD(uintptr_t(value)) & ~FAPPCOMMAND_MASK);
+}
 
 // PeekMessage flags; the PM_QS_ bits limit the kinds of message looked at.
 constexpr UINT PM_NOREMOVE = 0x0000;

@@ -105,7 +105,7 @@ int ScrollWindowEx(HWND window, int dx, int dy, const RECT* scroll, const RECT* 
 // Drawing calls the window system offers on any context.
 int FillRect(HDC dc, const RECT* rect, HBRUSH brush);
 int FrameRect(HDC dc, const RECT* rect, HBRUSH brush);
-BOOL InvertRect(HDC dc, const RECT* rect); // inverts the colour bits; twice restores
+BOOL InvertRect(HDC dc, const RECT* rect);    // inverts the colour bits; twice restores
 BOOL DrawFocusRect(HDC dc, const RECT* rect); // a dotted frame by inversion; twice restores
 BOOL DrawEdge(HDC dc, RECT* rect, UINT edge, UINT flags);
 

@@ -88,6 +88,10 @@ constexpr UINT SWP_DEFERERASE = 0x2000;
 constexpr UINT SWP_ASYNCWINDOWPOS = 0x4000;
 // In WINDOWPOS.flags of WM_WINDOWPOSCHANGED: the minimized or maximized state changed (WM_SIZE follows).
 constexpr UINT SWP_STATECHANGED = 0x8000;
+// In WINDOWPOS.flags of WM_WINDOWPOSCHANGED: the client area did not change size or did not move (no WM_SIZE, no
+// WM_MOVE from DefWindowProc).
+constexpr UINT SWP_NOCLIENTSIZE = 0x0800;
+constexpr UINT SWP_NOCLIENTMOVE = 0x1000;
 
 // Insert-after values of SetWindowPos, and the broadcast target of PostMessage and SendMessage.
 inline const HWND HWND_TOP = nullptr;

@@ -147,6 +147,12 @@ struct NCCALCSIZE_PARAMS
     WINDOWPOS* lppos = nullptr;
 };
 
+struct STYLESTRUCT
+{
+    DWORD styleOld = 0;
+    DWORD styleNew = 0;
+};
+
 struct MINMAXINFO
 {
     POINT ptReserved;
@@ -185,30 +191,81 @@ struct MONITORINFO
 };
 
 // Word and parameter packing. Coordinates in a parameter are signed 16-bit values.
-constexpr WORD LOWORD(uintptr_t value) { return WORD(value & 0xFFFF); }
-constexpr WORD HIWORD(uintptr_t value) { return WORD((value >> 16) & 0xFFFF); }
-constexpr BYTE LOBYTE(uintptr_t value) { return BYTE(value & 0xFF); }
-constexpr BYTE HIBYTE(uintptr_t value) { return BYTE((value >> 8) & 0xFF); }
-constexpr DWORD MAKELONG(WORD low, WORD high) { return DWORD(low) | (DWORD(high) << 16); }
-constexpr WPARAM MAKEWPARAM(WORD low, WORD high) { return WPARAM(MAKELONG(low, high)); }
-constexpr LPARAM MAKELPARAM(WORD low, WORD high) { return LPARAM(MAKELONG(low, high)); }
-constexpr LRESULT MAKELRESULT(WORD low, WORD high) { return LRESULT(MAKELONG(low, high)); }
-constexpr int GET_X_LPARAM(LPARAM value) { return int(SHORT(LOWORD(uintptr_t(value)))); }
-constexpr int GET_Y_LPARAM(LPARAM value) { return int(SHORT(HIWORD(uintptr_t(value)))); }
-constexpr SHORT GET_WHEEL_DELTA_WPARAM(WPARAM value) { return SHORT(HIWORD(value)); }
-constexpr WORD GET_KEYSTATE_WPARAM(WPARAM value) { return LOWORD(value); }
+constexpr WORD LOWORD(uintptr_t value)
+{
+    return WORD(value & 0xFFFF);
+}
+constexpr WORD HIWORD(uintptr_t value)
+{
+    return WORD((value >> 16) & 0xFFFF);
+}
+constexpr BYTE LOBYTE(uintptr_t value)
+{
+    return BYTE(value & 0xFF);
+}
+constexpr BYTE HIBYTE(uintptr_t value)
+{
+    return BYTE((value >> 8) & 0xFF);
+}
+constexpr DWORD MAKELONG(WORD low, WORD high)
+{
+    return DWORD(low) | (DWORD(high) << 16);
+}
+constexpr WPARAM MAKEWPARAM(WORD low, WORD high)
+{
+    return WPARAM(MAKELONG(low, high));
+}
+constexpr LPARAM MAKELPARAM(WORD low, WORD high)
+{
+    return LPARAM(MAKELONG(low, high));
+}
+constexpr LRESULT MAKELRESULT(WORD low, WORD high)
+{
+    return LRESULT(MAKELONG(low, high));
+}
+constexpr int GET_X_LPARAM(LPARAM value)
+{
+    return int(SHORT(LOWORD(uintptr_t(value))));
+}
+constexpr int GET_Y_LPARAM(LPARAM value)
+{
+    return int(SHORT(HIWORD(uintptr_t(value))));
+}
+constexpr SHORT GET_WHEEL_DELTA_WPARAM(WPARAM value)
+{
+    return SHORT(HIWORD(value));
+}
+constexpr WORD GET_KEYSTATE_WPARAM(WPARAM value)
+{
+    return LOWORD(value);
+}
 
 constexpr COLORREF RGB(BYTE red, BYTE green, BYTE blue)
 {
     return COLORREF(red) | (COLORREF(green) << 8) | (COLORREF(blue) << 16);
 }
-constexpr BYTE GetRValue(COLORREF color) { return BYTE(color & 0xFF); }
-constexpr BYTE GetGValue(COLORREF color) { return BYTE((color >> 8) & 0xFF); }
-constexpr BYTE GetBValue(COLORREF color) { return BYTE((color >> 16) & 0xFF); }
+constexpr BYTE GetRValue(COLORREF color)
+{
+    return BYTE(color & 0xFF);
+}
+constexpr BYTE GetGValue(COLORREF color)
+{
+    return BYTE((color >> 8) & 0xFF);
+}
+constexpr BYTE GetBValue(COLORREF color)
+{
+    return BYTE((color >> 16) & 0xFF);
+}
 
 // Integer resource names (cursors) travel in a name pointer.
-inline const char* MAKEINTRESOURCE(WORD id) { return reinterpret_cast<const char*>(uintptr_t(id)); }
-inline bool IS_INTRESOURCE(const char* name) { return (reinterpret_cast<uintptr_t>(name) >> 16) == 0; }
+inline const char* MAKEINTRESOURCE(WORD id)
+{
+    return reinterpret_cast<const char*>(uintptr_t(id));
+}
+inline bool IS_INTRESOURCE(const char* name)
+{
+    return (reinterpret_cast<uintptr_t>(name) >> 16) == 0;
+}
 
 // The last error of the calling thread, set by the calls that document it.
 DWORD GetLastError();

@@ -49,7 +49,7 @@ BOOL IsChild(HWND parent, HWND window);
 HWND GetDlgItem(HWND parent, int id);
 int GetDlgCtrlID(HWND window);
 HWND FindWindow(const char* className, const char* windowName);
-BOOL EnumWindows(WNDENUMPROC callback, LPARAM data);               // top-level windows, top of the z-order first
+BOOL EnumWindows(WNDENUMPROC callback, LPARAM data);                   // top-level windows, top of the z-order first
 BOOL EnumChildWindows(HWND parent, WNDENUMPROC callback, LPARAM data); // all descendants, depth first
 
 // Geometry. Window rectangles are in screen coordinates; client rectangles start at 0, 0.
