@@ -71,6 +71,9 @@ bool addAssociation(Base& dictionary, CmObject* object)
     CmAssociation* association = asAssociation(object);
     if (!association || findPair(dictionary, association->key()))
         return false;
+    // A keyless pair equals nothing, so only identity tells that it is held already (and would be freed twice).
+    if (!association->key() && dictionary.Base::containsPtr(association))
+        return false;
     return dictionary.Base::add(association);
 }
 

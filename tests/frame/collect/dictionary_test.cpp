@@ -95,7 +95,9 @@ TYPED_TEST(Dictionaries, KeylessPairsEqualNothingAndLeaveOnlyByPosition)
     TypeParam dictionary;
     EXPECT_TRUE(dictionary.add(nullptr, &v1));
     EXPECT_TRUE(dictionary.add(nullptr, &v2));
-    EXPECT_TRUE(dictionary.add(new CmAssociation(nullptr, &v3)));
+    auto* keyless = new CmAssociation(nullptr, &v3);
+    EXPECT_TRUE(dictionary.add(keyless));
+    EXPECT_FALSE(dictionary.add(keyless)); // held already
     EXPECT_EQ(dictionary.count(), 3);
     EXPECT_EQ(dictionary.valueFor(nullptr), nullptr);
     EXPECT_FALSE(dictionary.removePtr(nullptr));
