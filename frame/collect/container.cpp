@@ -149,10 +149,10 @@ void CmContainer::print(std::ostream& out) const
 
 bool CmContainer::readOwnership(FStream& stream)
 {
-    uint16_t bits = 0;
-    if (stream.read(&bits, 2) != 2)
+    int16_t mode = 0;
+    if (!stream.readInt16(mode))
         return false;
-    ownership_ = int16_t(stream.byteSwap ? __builtin_bswap16(bits) : bits);
+    ownership_ = mode;
     return true;
 }
 
