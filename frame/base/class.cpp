@@ -1,18 +1,25 @@
 #include "frame/base/class.h"
 
-#include <cstring>
+#include "frame/base/class_registry.h"
 
-const FClass* FClass::firstRecord_ = nullptr;
+#include <cstring>
 
 FClass FClass::classRecord("FClass", &CmObject::classRecord, FClass::factoryFor<FClass>(),
                            FClass::sizeField(sizeof(FClass)), 0);
 
-FClass::FClass(const char* name, const FClass* parent, Factory factory, uint16_t instanceSize, uint16_t version)
+FClass::FClass(const char* name, const FClass* parent, Factory factory, uint16_t instanceSize, uint16_t version,
+               bool neverFromStoredData)
     : name_(name), storedName_(name), parent_(parent), instanceSize_(instanceSize), version_(version),
-      factory_(factory), nextRecord_(firstRecord_)
+      factory_(factory), neverFromStoredData_(neverFromStoredData)
 {
-    // Static records are built on one thread before the program starts, so the list needs no lock.
-    firstRecord_ = this;
+    FClassRegistry::enroll(*this);
+}
+
+FClass::FClass(FClass& existing, const char* alias)
+    : name_(alias), storedName_(alias), factory_(existing.factory_), aliasOf_(&existing)
+{
+    existing.storedName_ = alias;
+    FClassRegistry::enroll(*this);
 }
 
 CmObject* FClass::createInstance() const
@@ -55,15 +62,14 @@ int32_t FClass::compare(const CmObject* other) const
     const auto* record = dynamic_cast<const FClass*>(other);
     if (!record)
         return CmObject::compare(other);
-    const auto* a = reinterpret_cast<const unsigned char*>(name_ ? name_ : "");
-    const auto* b = reinterpret_cast<const unsigned char*>(record->name_ ? record->name_ : "");
-    for (;; ++a, ++b)
-    {
-        if (*a != *b)
-            return *b < *a ? -1 : 1;
-        if (*a == 0)
-            return 0;
-    }
+    return compareNames(name_, record->name_);
+}
+
+int32_t FClass::compareNames(const char* name, const char* other)
+{
+    // strcmp compares as unsigned characters; the sign is turned round.
+    const int order = std::strcmp(name ? name : "", other ? other : "");
+    return order < 0 ? 1 : order > 0 ? -1 : 0;
 }
 
 bool FClass::sameName(const char* a, const char* b)

@@ -17,8 +17,14 @@ public:
     // The record of the class "FClass" itself.
     static FClass classRecord;
 
-    // The registering constructor of every static class record; storedName starts equal to name.
-    FClass(const char* name, const FClass* parent, Factory factory, uint16_t instanceSize, uint16_t version);
+    // The registering constructor of every static class record; storedName starts equal to name. A class whose
+    // construction reaches outside the process (threads, sockets, receivers, servers) is marked neverFromStoredData:
+    // files, the clipboard and settings can never make one (FClassRegistry::createChecked).
+    FClass(const char* name, const FClass* parent, Factory factory, uint16_t instanceSize, uint16_t version,
+           bool neverFromStoredData = false);
+    // The alias constructor: a record named alias that creates objects of existing's class and answers only to the
+    // alias in name tests; existing's storedName becomes the alias. Built after existing, in its source file.
+    FClass(FClass& existing, const char* alias);
     // A blank record (no name, parent or factory), as the factory of "FClass" makes it; it is not registered.
     FClass() = default;
     FClass(const FClass&) = delete;
@@ -35,10 +41,9 @@ public:
     // A new default instance, or null for an abstract class or when memory ran out.
     CmObject* createInstance() const;
 
-    // Every record built by the registering constructor, newest first: the registry takes its records from here.
-    // Read only after static set-up and before process exit.
-    static const FClass* firstRecord() { return firstRecord_; }
-    const FClass* nextRecord() const { return nextRecord_; }
+    bool neverFromStoredData() const { return neverFromStoredData_; }
+    // For an alias record, the record of the class it stands for; null otherwise.
+    const FClass* aliasOf() const { return aliasOf_; }
 
     // A record stands for the class it describes in the name tests.
     const FClass* classInfo() const override;
@@ -49,6 +54,9 @@ public:
     // Records order by name, byte by byte as unsigned characters: 1 when other's name sorts after this one.
     int32_t compare(const CmObject* other) const override;
 
+    // The records' order of two names (null counts as empty): 1 when other sorts after name, byte by byte as unsigned
+    // characters.
+    static int32_t compareNames(const char* name, const char* other);
     // Exact, case-sensitive name test; false for a null name on either side.
     static bool sameName(const char* a, const char* b);
 
@@ -78,9 +86,8 @@ private:
     uint16_t instanceSize_ = 0;
     uint16_t version_ = 0;
     Factory factory_ = nullptr;
-    const FClass* nextRecord_ = nullptr;
-
-    static const FClass* firstRecord_;
+    const FClass* aliasOf_ = nullptr;
+    bool neverFromStoredData_ = false;
 };
 
 // Declaration helper. In the class body (it opens a public section):
@@ -91,7 +98,10 @@ private:
 // and once in the class's source file:
 //     FCLASS_DEFINE(CmString, FShared, 0)
 // The factory creates a default-constructed object (none for abstract classes or classes without a default
-// constructor); clone copy-constructs. FCLASS_DEFINE_NO_FACTORY declares a class that is never created by name.
+// constructor); clone copy-constructs. FCLASS_DEFINE_NO_FACTORY declares a class that is never created by name;
+// FCLASS_DEFINE_NOT_FROM_DATA one that code creates by name but stored data never does. An alias follows the
+// class's FCLASS_DEFINE in the same source file:
+//     FCLASS_DEFINE_ALIAS(MRoot, "Root of Engine")
 #define FCLASS_DECLARE(Class)                                                                                          \
 public:                                                                                                                \
     static FClass classRecord;                                                                                         \
@@ -101,8 +111,9 @@ public:                                                                         
     bool isKindOf(const char* name) const override;                                                                    \
     CmObject* clone() const override;
 
-#define FCLASS_DEFINE_WITH_FACTORY(Class, Base, version, factory)                                                      \
-    FClass Class::classRecord(#Class, &Base::classRecord, factory, FClass::sizeField(sizeof(Class)), version);         \
+#define FCLASS_DEFINE_WITH_FACTORY(Class, Base, version, factory, ...)                                                 \
+    FClass Class::classRecord(#Class, &Base::classRecord, factory, FClass::sizeField(sizeof(Class)),                   \
+                              version __VA_OPT__(, ) __VA_ARGS__);                                                     \
     const FClass* Class::classInfo() const                                                                             \
     {                                                                                                                  \
         return &classRecord;                                                                                           \
@@ -127,3 +138,6 @@ public:                                                                         
 #define FCLASS_DEFINE(Class, Base, version)                                                                            \
     FCLASS_DEFINE_WITH_FACTORY(Class, Base, version, FClass::factoryFor<Class>())
 #define FCLASS_DEFINE_NO_FACTORY(Class, Base, version) FCLASS_DEFINE_WITH_FACTORY(Class, Base, version, nullptr)
+#define FCLASS_DEFINE_NOT_FROM_DATA(Class, Base, version)                                                              \
+    FCLASS_DEFINE_WITH_FACTORY(Class, Base, version, FClass::factoryFor<Class>(), true)
+#define FCLASS_DEFINE_ALIAS(Class, alias) static FClass Class##AliasRecord(Class::classRecord, alias);

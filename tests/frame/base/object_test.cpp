@@ -1,4 +1,5 @@
 #include "frame/base/class.h"
+#include "frame/base/class_registry.h"
 #include "frame/base/shared.h"
 
 #include <gtest/gtest.h>
@@ -219,18 +220,14 @@ TEST(FClass, FactoryOfTheRecordClassMakesABlankRecord)
     EXPECT_EQ(blank->version(), 0);
     EXPECT_FALSE(blank->isKindOf("CmObject"));
     EXPECT_EQ(blank->clone(), nullptr);
-    for (const FClass* record = FClass::firstRecord(); record; record = record->nextRecord())
-        EXPECT_NE(record, blank);
+    EXPECT_FALSE(FClassRegistry::instance()->containsPtr(blank));
 }
 
-TEST(FClass, EveryDeclaredRecordIsListed)
+TEST(FClass, EveryDeclaredRecordIsRegistered)
 {
-    std::vector<const FClass*> expected = {&CmObject::classRecord,      &FClass::classRecord,
-                                           &FShared::classRecord,       &FThreadShared::classRecord,
-                                           &AbstractProbe::classRecord, &ConcreteProbe::classRecord};
-    for (const FClass* record = FClass::firstRecord(); record; record = record->nextRecord())
-        std::erase(expected, record);
-    EXPECT_TRUE(expected.empty());
+    for (const FClass* record : {&CmObject::classRecord, &FClass::classRecord, &FShared::classRecord,
+                                 &FThreadShared::classRecord, &AbstractProbe::classRecord, &ConcreteProbe::classRecord})
+        EXPECT_TRUE(FClassRegistry::instance()->containsPtr(record)) << record->name();
 }
 
 } // namespace
