@@ -332,11 +332,7 @@ void MemoryHost::switchToOtherApplication()
 
 void MemoryHost::returnToApplication(HWND window)
 {
-    SurfaceId id = 0;
-    for (const auto& [surfaceId, surface] : surfaces_)
-        if (surface.desc.window == window)
-            id = surfaceId;
-    hostApplicationActivated(true, id);
+    hostApplicationActivated(true, surfaceId(window));
 }
 
 const MemoryHost::Surface* MemoryHost::surface(HWND window) const
@@ -345,6 +341,14 @@ const MemoryHost::Surface* MemoryHost::surface(HWND window) const
         if (surface.desc.window == window)
             return &surface;
     return nullptr;
+}
+
+SurfaceId MemoryHost::surfaceId(HWND window) const
+{
+    for (const auto& [id, surface] : surfaces_)
+        if (surface.desc.window == window)
+            return id;
+    return 0;
 }
 
 std::vector<HWND> MemoryHost::stackedWindows() const

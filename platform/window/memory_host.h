@@ -55,6 +55,7 @@ public:
 
     // What the window system asked of the surfaces.
     const Surface* surface(HWND window) const;
+    SurfaceId surfaceId(HWND window) const;   // 0 when the window has none
     std::vector<HWND> stackedWindows() const; // shown surfaces, top first
     void clearPresented();
     SurfaceId capturedSurface() const { return capture_; }
