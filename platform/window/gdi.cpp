@@ -93,6 +93,21 @@ const BrushObject* resolveBrush(HBRUSH brush)
     return brush;
 }
 
+HFONT createFont(const QFont& font)
+{
+    return remember(new FontObject(font));
+}
+
+HGDIOBJ adoptObject(GdiObject* object)
+{
+    return object ? remember(object) : nullptr;
+}
+
+GdiObject* liveObject(HGDIOBJ object)
+{
+    return detail::isLiveObject(object) ? object : nullptr;
+}
+
 namespace detail
 {
 bool isLiveObject(HGDIOBJ object)

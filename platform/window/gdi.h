@@ -62,6 +62,13 @@ COLORREF fromQColor(const QColor& color);
 // The brush a parameter names: a brush, or a system colour index + 1 as class backgrounds allow. Null when neither.
 const BrushObject* resolveBrush(HBRUSH brush);
 
+// A font handle over a QFont; freed with DeleteObject.
+HFONT createFont(const QFont& font);
+// Makes an object of the drawing layer's own kind (bitmaps) known, so SelectObject and DeleteObject take it.
+HGDIOBJ adoptObject(GdiObject* object);
+// The live object a handle names, or null (stale, deleted or never made here).
+GdiObject* liveObject(HGDIOBJ object);
+
 } // namespace platform
 
 // Objects.

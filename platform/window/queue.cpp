@@ -201,6 +201,34 @@ std::optional<uint64_t> nextDeadline()
     return deadline;
 }
 
+// Messages taken from the middle of the queue leave a mark that later scans skip, so that removing a range from a
+// long queue does not move the rest again and again; the marks are cleared from the front and now and then in bulk.
+void takeOut(State& s, std::deque<QueueEntry>::iterator entry)
+{
+    entry->removed = true;
+    ++s.removedEntries;
+}
+
+void compact(State& s)
+{
+    while (!s.posted.empty() && s.posted.front().removed)
+    {
+        s.posted.pop_front();
+        --s.removedEntries;
+    }
+    if (s.removedEntries > 64 && s.removedEntries * 2 > s.posted.size())
+    {
+        s.posted.erase(std::remove_if(s.posted.begin(), s.posted.end(), [](const QueueEntry& e) { return e.removed; }),
+                       s.posted.end());
+        s.removedEntries = 0;
+    }
+}
+
+size_t queued(const State& s)
+{
+    return s.posted.size() - s.removedEntries;
+}
+
 bool peek(MSG* out, HWND filter, UINT first, UINT last, UINT flags)
 {
     State& s = state();
@@ -212,25 +240,24 @@ bool peek(MSG* out, HWND filter, UINT first, UINT last, UINT flags)
     bool input = false;
     {
         std::lock_guard lock(s.mutex);
-        for (auto it = s.posted.begin(); it != s.posted.end();)
+        for (auto it = s.posted.begin(); it != s.posted.end(); ++it)
         {
+            if (it->removed || !(kindOf(*it) & kinds) || !inRange(it->message.message, first, last) ||
+                !matchesWindow(it->message.hwnd, filter))
+                continue;
             if (it->message.hwnd && !find(it->message.hwnd))
             {
-                it = s.posted.erase(it); // the window is gone
+                takeOut(s, it); // the window is gone
                 continue;
             }
-            if ((kindOf(*it) & kinds) && inRange(it->message.message, first, last) &&
-                matchesWindow(it->message.hwnd, filter))
-            {
-                message = it->message;
-                input = it->input;
-                found = true;
-                if (remove)
-                    s.posted.erase(it);
-                break;
-            }
-            ++it;
+            message = it->message;
+            input = it->input;
+            found = true;
+            if (remove)
+                takeOut(s, it);
+            break;
         }
+        compact(s);
     }
     if (found)
     {
@@ -290,13 +317,13 @@ bool appendInput(MSG message)
 {
     State& s = state();
     std::lock_guard lock(s.mutex);
-    if (s.posted.size() >= POSTED_MESSAGE_LIMIT)
+    if (queued(s) >= POSTED_MESSAGE_LIMIT)
         return false;
     // Mouse moves that follow one another unread are merged, as the platform does.
     if (message.message == WM_MOUSEMOVE && !s.posted.empty())
     {
         QueueEntry& last = s.posted.back();
-        if (last.input && last.message.message == WM_MOUSEMOVE && last.message.hwnd == message.hwnd &&
+        if (!last.removed && last.input && last.message.message == WM_MOUSEMOVE && last.message.hwnd == message.hwnd &&
             last.message.wParam == message.wParam)
         {
             last.message = message;
@@ -563,8 +590,10 @@ void purgeMessages(HWND window)
     State& s = state();
     std::lock_guard lock(s.mutex);
     s.posted.erase(std::remove_if(s.posted.begin(), s.posted.end(),
-                                  [&](const QueueEntry& entry) { return entry.message.hwnd == window; }),
+                                  [&](const QueueEntry& entry)
+                                  { return entry.removed || entry.message.hwnd == window; }),
                    s.posted.end());
+    s.removedEntries = 0;
 }
 
 void dropTimers(HWND window)
@@ -659,7 +688,7 @@ BOOL PostMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
             SetLastError(ERROR_INVALID_WINDOW_HANDLE);
             return FALSE;
         }
-        if (s.posted.size() >= POSTED_MESSAGE_LIMIT)
+        if (queued(s) >= POSTED_MESSAGE_LIMIT)
         {
             SetLastError(ERROR_NOT_ENOUGH_QUOTA);
             return FALSE;
@@ -760,7 +789,8 @@ DWORD GetQueueStatus(UINT flags)
     {
         std::lock_guard lock(s.mutex);
         for (const QueueEntry& entry : s.posted)
-            present |= kindOf(entry);
+            if (!entry.removed)
+                present |= kindOf(entry);
     }
     if (s.quit)
         present |= QS_POSTMESSAGE;

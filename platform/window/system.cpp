@@ -273,6 +273,7 @@ void uninstallHost()
     {
         std::lock_guard lock(s.mutex);
         s.posted.clear();
+        s.removedEntries = 0;
         s.slotTable.clear();
         s.freeSlots.clear();
     }

@@ -97,6 +97,7 @@ struct QueueEntry
 {
     MSG message;
     bool input = false;
+    bool removed = false; // taken out from the middle; skipped until the queue is compacted
 };
 
 struct State
@@ -123,6 +124,7 @@ struct State
 
     std::mutex mutex; // guards `posted` and the slots
     std::deque<QueueEntry> posted;
+    size_t removedEntries = 0;
     bool quit = false;
     int quitCode = 0;
     UINT statusSeen = 0;

@@ -192,6 +192,16 @@ TEST_F(DrawingTest, GraphicObjectsSurviveMisuse)
     EXPECT_FALSE(DeleteObject(reinterpret_cast<HGDIOBJ>(uintptr_t(COLOR_WINDOW + 1))));
     DeleteObject(b);
     DeleteObject(result);
+
+    QFont face("DejaVu Sans");
+    face.setPixelSize(12);
+    HFONT font = platform::createFont(face);
+    HDC dc = GetDC(window);
+    EXPECT_EQ(SelectObject(dc, font), GetStockObject(SYSTEM_FONT));
+    EXPECT_EQ(platform::liveObject(font), font);
+    ReleaseDC(window, dc);
+    EXPECT_TRUE(DeleteObject(font));
+    EXPECT_EQ(platform::liveObject(font), nullptr);
 }
 
 TEST(MetricsTest, TheFixedTableAndTheFrames)
