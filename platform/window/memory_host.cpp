@@ -618,7 +618,7 @@ bool MemoryHost::wait(std::optional<uint64_t> deadline)
         // Other threads and descriptors first; otherwise the fake clock jumps to the deadline.
         if (pollDescriptors(0))
             return true;
-        now_ = std::max(now_, *deadline);
+        now_ = std::max(now_.load(), *deadline);
         return true;
     }
     if (pollDescriptors(stallTimeoutMs_))

@@ -9,6 +9,7 @@
 #include "platform/window/host.h"
 
 #include <array>
+#include <atomic>
 #include <map>
 
 namespace platform
@@ -106,7 +107,7 @@ private:
     void key(int virtualKey, bool extended, bool down);
     bool pollDescriptors(int timeoutMs);
 
-    uint64_t now_ = 0;
+    std::atomic<uint64_t> now_{0}; // read by threads that post
     std::vector<ScreenInfo> screens_;
     std::map<SurfaceId, Surface> surfaces_;
     std::vector<SurfaceId> stack_;
