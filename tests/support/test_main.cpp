@@ -5,6 +5,13 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+// The font configuration library under Qt keeps its caches for the life of the process; the leak checker of the
+// sanitizer builds leaves them out.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libfontconfig.so\n";
+}
+
 int main(int argc, char** argv)
 {
     ardevorz::testing::TestEnvironment::install();
