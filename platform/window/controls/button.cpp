@@ -184,7 +184,7 @@ LRESULT buttonProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 void registerButtonClass()
 {
     WNDCLASS windowClass;
-    windowClass.style = CS_GLOBALCLASS;
+    windowClass.style = CS_HREDRAW | CS_VREDRAW | CS_GLOBALCLASS;
     windowClass.lpfnWndProc = buttonProcedure;
     windowClass.hCursor = LoadCursor(nullptr, IDC_ARROW);
     windowClass.lpszClassName = BUTTON_CLASS;

@@ -17,6 +17,7 @@ protected:
                 return std::nullopt;
             const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
             states.push_back(item->itemState);
+            lastItem = item->rcItem;
             EXPECT_EQ(item->CtlType, ODT_BUTTON);
             EXPECT_EQ(item->CtlID, 7u);
             RECT wide = item->rcItem;
@@ -41,6 +42,7 @@ protected:
     }
 
     std::vector<UINT> states;
+    RECT lastItem;
 };
 
 TEST_F(ButtonTest, OwnerDrawsEachStateClippedToTheButton)
@@ -67,6 +69,12 @@ TEST_F(ButtonTest, OwnerDrawsEachStateClippedToTheButton)
     EnableWindow(button, FALSE);
     pump();
     EXPECT_EQ(states.back() & ODS_DISABLED, UINT(ODS_DISABLED));
+
+    // Placed anew, it is drawn whole at its new size.
+    MoveWindow(button, 200, 50, 100, 30, TRUE);
+    pump();
+    EXPECT_EQ(lastItem, (RECT{0, 0, 100, 30}));
+    EXPECT_EQ(pixel(parent, 295, 75), QColor(255, 0, 0));
 }
 
 TEST_F(ButtonTest, OnlyAPressAndReleaseInsideClicks)
