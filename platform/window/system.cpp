@@ -3,6 +3,8 @@
 
 #include "platform/window/system.h"
 
+#include "platform/window/controls/controls.h"
+
 #include <algorithm>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -250,6 +252,9 @@ void installHost(Host& host)
     s.desktop = desktop.get();
     slot.window = std::move(desktop);
     s.slotTable.push_back(std::move(slot));
+
+    // The classes every program finds ready: the child controls the layer draws itself.
+    registerControlClasses();
 }
 
 void uninstallHost()

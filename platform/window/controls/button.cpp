@@ -1,9 +1,7 @@
 #include "platform/window/controls/button.h"
 
 #include "platform/window/api.h"
-
-#include <memory>
-#include <unordered_map>
+#include "platform/window/controls/control_state.h"
 
 namespace platform
 {
@@ -18,11 +16,10 @@ struct Button
     bool pressed = false; // drawn pressed
 };
 
-// Held by the procedure while it runs: the owner may destroy the button while it draws or hears of it.
-std::unordered_map<HWND, std::shared_ptr<Button>>& buttons()
+controls::ControlStates<Button>& buttons()
 {
-    static std::unordered_map<HWND, std::shared_ptr<Button>> table;
-    return table;
+    static controls::ControlStates<Button> states;
+    return states;
 }
 
 // The owner draws at once, as the state changes.
@@ -83,22 +80,17 @@ LRESULT buttonProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
         const auto* create = reinterpret_cast<const CREATESTRUCT*>(lParam);
         if (create == nullptr || (DWORD(create->style) & BS_TYPEMASK) != BS_OWNERDRAW)
             return FALSE;
-        buttons()[window] = std::make_shared<Button>();
+        buttons().add(window, std::make_shared<Button>());
         return DefWindowProc(window, message, wParam, lParam);
     }
-    const auto found = buttons().find(window);
-    if (found == buttons().end())
+    const std::shared_ptr<Button> held = buttons().find(window);
+    if (!held)
         return DefWindowProc(window, message, wParam, lParam);
-    const std::shared_ptr<Button> held = found->second;
     Button& b = *held;
     switch (message)
     {
         case WM_NCDESTROY:
-        {
-            const LRESULT result = DefWindowProc(window, message, wParam, lParam);
-            buttons().erase(window);
-            return result;
-        }
+            return buttons().destroy(window, wParam, lParam);
         case WM_PAINT:
             paint(window, b);
             return 0;

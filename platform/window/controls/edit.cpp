@@ -2,6 +2,7 @@
 
 #include "platform/window/api.h"
 #include "platform/window/controls/control_paint.h"
+#include "platform/window/controls/control_state.h"
 #include "platform/window/controls/edit_text.h"
 #include "platform/window/controls/scroll_bar.h"
 #include "platform/window/host.h"
@@ -10,7 +11,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <memory>
 #include <unordered_map>
 #include <vector>
 
@@ -61,19 +61,10 @@ struct Edit
     explicit Edit(bool multiLine) : text(multiLine) {}
 };
 
-// The field's state; a procedure holds a reference while it runs, so a field destroyed by a parent it notifies is
-// freed only after the procedure returns.
-std::unordered_map<HWND, std::shared_ptr<Edit>>& edits()
+controls::ControlStates<Edit>& edits()
 {
-    static std::unordered_map<HWND, std::shared_ptr<Edit>> table;
-    return table;
-}
-
-std::shared_ptr<Edit> findEdit(HWND window)
-{
-    auto& table = edits();
-    const auto found = table.find(window);
-    return found == table.end() ? nullptr : found->second;
+    static controls::ControlStates<Edit> states;
+    return states;
 }
 
 DWORD styleOf(HWND window)
@@ -713,21 +704,17 @@ LRESULT editProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
             e->passwordChar = U'*';
         if (create && create->lpszName)
             e->text.setText(decodeUtf8(create->lpszName));
-        edits()[window] = std::move(e);
+        edits().add(window, std::move(e));
         return DefWindowProc(window, message, wParam, lParam);
     }
-    const std::shared_ptr<Edit> held = findEdit(window);
+    const std::shared_ptr<Edit> held = edits().find(window);
     if (!held)
         return DefWindowProc(window, message, wParam, lParam);
     Edit& e = *held;
     switch (message)
     {
         case WM_NCDESTROY:
-        {
-            const LRESULT result = DefWindowProc(window, message, wParam, lParam);
-            edits().erase(window);
-            return result;
-        }
+            return edits().destroy(window, wParam, lParam);
         case WM_CREATE:
             ensureCaretVisible(window, e);
             return 0;

@@ -2,12 +2,11 @@
 
 #include "platform/window/api.h"
 #include "platform/window/controls/control_paint.h"
+#include "platform/window/controls/control_state.h"
 #include "platform/window/controls/scroll_state.h"
 #include "platform/window/host.h"
 
 #include <map>
-#include <memory>
-#include <unordered_map>
 
 namespace platform
 {
@@ -41,11 +40,10 @@ struct Control
     SIZE startSize;
 };
 
-// Held by the procedure while it runs: the parent may destroy the bar while it hears of a gesture.
-std::unordered_map<HWND, std::shared_ptr<Control>>& controlsTable()
+controls::ControlStates<Control>& controlStates()
 {
-    static std::unordered_map<HWND, std::shared_ptr<Control>> table;
-    return table;
+    static controls::ControlStates<Control> states;
+    return states;
 }
 
 std::map<std::pair<HWND, int>, Bar>& windowBars()
@@ -56,9 +54,7 @@ std::map<std::pair<HWND, int>, Bar>& windowBars()
 
 std::shared_ptr<Control> control(HWND window)
 {
-    auto& table = controlsTable();
-    const auto found = table.find(window);
-    return found == table.end() ? nullptr : found->second;
+    return controlStates().find(window);
 }
 
 DWORD styleOf(HWND window)
@@ -562,20 +558,16 @@ WORD keyCode(WPARAM key)
 LRESULT scrollBarProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message == WM_NCCREATE)
-        controlsTable()[window] = std::make_shared<Control>();
+        controlStates().add(window, std::make_shared<Control>());
     const std::shared_ptr<Control> c = control(window);
     if (!c)
         return DefWindowProc(window, message, wParam, lParam);
     switch (message)
     {
         case WM_NCDESTROY:
-        {
             if (tracking().active && tracking().window == window)
                 endTracking(false);
-            const LRESULT result = DefWindowProc(window, message, wParam, lParam);
-            controlsTable().erase(window);
-            return result;
-        }
+            return controlStates().destroy(window, wParam, lParam);
         case WM_PAINT:
         {
             PAINTSTRUCT paint;

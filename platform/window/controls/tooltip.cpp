@@ -2,12 +2,11 @@
 
 #include "platform/window/api.h"
 #include "platform/window/controls/control_paint.h"
+#include "platform/window/controls/control_state.h"
 
 #include <QFontMetrics>
 #include <QStringList>
 #include <algorithm>
-#include <memory>
-#include <unordered_map>
 #include <vector>
 
 namespace platform
@@ -49,10 +48,10 @@ struct ToolTip
     QString shownText;
 };
 
-std::unordered_map<HWND, std::shared_ptr<ToolTip>>& toolTips()
+controls::ControlStates<ToolTip>& toolTips()
 {
-    static std::unordered_map<HWND, std::shared_ptr<ToolTip>> table;
-    return table;
+    static controls::ControlStates<ToolTip> states;
+    return states;
 }
 
 DWORD styleOf(HWND window)
@@ -223,22 +222,17 @@ LRESULT toolTipProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam
         SetWindowLongPtr(window, GWL_EXSTYLE,
                          GetWindowLongPtr(window, GWL_EXSTYLE) |
                              LONG_PTR(WS_EX_TOOLWINDOW | WS_EX_TOPMOST | WS_EX_NOACTIVATE));
-        toolTips()[window] = std::make_shared<ToolTip>();
+        toolTips().add(window, std::make_shared<ToolTip>());
         return DefWindowProc(window, message, wParam, lParam);
     }
-    const auto found = toolTips().find(window);
-    if (found == toolTips().end())
+    const std::shared_ptr<ToolTip> held = toolTips().find(window);
+    if (!held)
         return DefWindowProc(window, message, wParam, lParam);
-    const std::shared_ptr<ToolTip> held = found->second;
     ToolTip& t = *held;
     switch (message)
     {
         case WM_NCDESTROY:
-        {
-            const LRESULT result = DefWindowProc(window, message, wParam, lParam);
-            toolTips().erase(window);
-            return result;
-        }
+            return toolTips().destroy(window, wParam, lParam);
         case WM_PAINT:
             paint(window, t);
             return 0;

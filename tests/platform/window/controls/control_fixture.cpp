@@ -31,7 +31,6 @@ ControlTest::ControlTest()
     ensureGuiApplication();
     current_ = this;
     host.setStallHandler([](const char* reason) { ADD_FAILURE() << "the queue stalled: " << reason; });
-    platform::registerControlClasses();
     WNDCLASS windowClass;
     windowClass.lpfnWndProc = parentProcedure;
     windowClass.hbrBackground = GetSysColorBrush(COLOR_3DFACE);
