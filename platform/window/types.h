@@ -50,6 +50,7 @@ struct PenObject;
 struct FontObject;
 struct RegionObject;
 struct CursorObject;
+struct BitmapObject;
 struct DeviceContext;
 } // namespace platform
 using HGDIOBJ = platform::GdiObject*;
@@ -58,6 +59,7 @@ using HPEN = platform::PenObject*;
 using HFONT = platform::FontObject*;
 using HRGN = platform::RegionObject*;
 using HCURSOR = platform::CursorObject*;
+using HBITMAP = platform::BitmapObject*;
 using HDC = platform::DeviceContext*;
 
 struct POINT
