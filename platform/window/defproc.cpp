@@ -21,9 +21,13 @@ LONG height(const RECT& rect)
     return std::max<LONG>(0, rect.bottom - rect.top);
 }
 
-FrameInsets insetsOf(const Window* window)
+// The insets of a window `windowWidth` pixels wide: a menu bar may wrap into several rows.
+FrameInsets insetsOf(const Window* window, LONG windowWidth)
 {
-    return frameInsets(window->style, window->exStyle, window->menu);
+    FrameInsets insets = frameInsets(window->style, window->exStyle, window->menu);
+    if (insets.menu && menuBarService().height)
+        insets.menu = menuBarService().height(window->handle, std::max<LONG>(0, windowWidth - 2 * insets.border));
+    return insets;
 }
 
 // The client rectangle inside a window rectangle (both in the same coordinates).
@@ -31,7 +35,7 @@ RECT clientWithin(const Window* window, RECT rect)
 {
     if (window->style & WS_MINIMIZE)
         return RECT{rect.left, rect.top, rect.left, rect.top};
-    const FrameInsets insets = insetsOf(window);
+    const FrameInsets insets = insetsOf(window, width(rect));
     const int outer = insets.border + insets.edge;
     rect.left += outer;
     rect.right -= outer;
@@ -56,7 +60,7 @@ LRESULT hitTest(Window* window, POINT screen)
         return HTCLIENT;
     if (window->style & WS_MINIMIZE)
         return HTCAPTION;
-    const FrameInsets insets = insetsOf(window);
+    const FrameInsets insets = insetsOf(window, width(rect));
     const int x = screen.x - rect.left;
     const int y = screen.y - rect.top;
     const int w = width(rect);
@@ -103,7 +107,7 @@ LRESULT hitTest(Window* window, POINT screen)
 void paintFrame(Window* window)
 {
     // The layer's plain frame: border, caption strip, menu strip and client edge in the system colours.
-    const FrameInsets insets = insetsOf(window);
+    const FrameInsets insets = insetsOf(window, width(window->window));
     if (!insets.border && !insets.caption && !insets.menu && !insets.edge &&
         !(window->style & (WS_VSCROLL | WS_HSCROLL)))
         return;
@@ -144,6 +148,8 @@ void paintFrame(Window* window)
     {
         RECT menu{rect.left, rect.top, rect.right, rect.top + insets.menu};
         FillRect(dc, &menu, GetSysColorBrush(COLOR_MENU));
+        if (menuBarService().paint)
+            menuBarService().paint(window->handle, dc, menu);
         rect.top += insets.menu;
     }
     if (insets.edge)

@@ -454,6 +454,25 @@ void removeDefWindowProcHook(DefWindowProcHook hook)
 
 namespace detail
 {
+namespace
+{
+MenuBarService& menuBarServiceRecord()
+{
+    static MenuBarService service;
+    return service;
+}
+} // namespace
+
+void setMenuBarService(const MenuBarService& service)
+{
+    menuBarServiceRecord() = service;
+}
+
+const MenuBarService& menuBarService()
+{
+    return menuBarServiceRecord();
+}
+
 bool runDefWindowProcHooks(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result)
 {
     const auto list = hooks(); // a hook may remove itself

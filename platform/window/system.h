@@ -217,6 +217,16 @@ struct FrameInsets
 };
 FrameInsets frameInsets(DWORD style, DWORD exStyle, bool menu);
 
+// The menus (platform/window/menus) measure and draw the menu bar in the menu strip: the bar wraps into as many rows
+// as a window `width` pixels wide inside its border needs. Without them the strip is one empty row.
+struct MenuBarService
+{
+    int (*height)(HWND window, int width) = nullptr;
+    void (*paint)(HWND window, HDC dc, const RECT& strip) = nullptr;
+};
+void setMenuBarService(const MenuBarService& service);
+const MenuBarService& menuBarService();
+
 // The queue (queue.cpp).
 void translateInput(const InputEvent& event);
 void purgeMessages(HWND window);
