@@ -1,8 +1,19 @@
 #pragma once
-// Owner drawing: the record WM_DRAWITEM carries to the owner of an owner-drawn control or menu item, and the codes
-// it holds.
+// Owner drawing: the records WM_MEASUREITEM and WM_DRAWITEM carry to the owner of an owner-drawn control or menu
+// item, and the codes they hold.
 
 #include "platform/window/types.h"
+
+// WM_MEASUREITEM: the owner fills in the item's width and height.
+struct MEASUREITEMSTRUCT
+{
+    UINT CtlType = 0;
+    UINT CtlID = 0;
+    UINT itemID = 0;
+    UINT itemWidth = 0;
+    UINT itemHeight = 0;
+    ULONG_PTR itemData = 0;
+};
 
 struct DRAWITEMSTRUCT
 {
@@ -32,3 +43,4 @@ constexpr UINT ODS_GRAYED = 0x0002;
 constexpr UINT ODS_DISABLED = 0x0004;
 constexpr UINT ODS_CHECKED = 0x0008;
 constexpr UINT ODS_FOCUS = 0x0010;
+constexpr UINT ODS_DEFAULT = 0x0020;
