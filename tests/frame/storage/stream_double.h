@@ -30,6 +30,8 @@ public:
         if (count <= 0)
             return 0;
         const size_t n = std::min(size_t(count), writeLimit > position ? writeLimit - position : 0);
+        if (n == 0)
+            return 0;
         if (bytes.size() < position + n)
             bytes.resize(position + n);
         std::memcpy(bytes.data() + position, buffer, n);
