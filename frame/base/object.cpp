@@ -1,6 +1,7 @@
 #include "frame/base/object.h"
 
 #include "frame/base/class.h"
+#include "frame/collect/dependencies.h"
 
 #include <cstring>
 #include <ostream>
@@ -75,24 +76,33 @@ int32_t CmObject::refCount() const
     return 1;
 }
 
-// The dependency operations reach the process-wide dependency table; while no table exists they do nothing.
-bool CmObject::addDependent(CmObject*)
+// The dependency operations reach the process-wide dependency table; once it is gone at process exit they do
+// nothing.
+bool CmObject::addDependent(CmObject* dependent)
 {
-    return false;
+    FDependencies* table = FDependencies::instance();
+    return table && table->addDependent(this, dependent);
 }
 
-bool CmObject::removeDependent(CmObject*)
+bool CmObject::removeDependent(CmObject* dependent)
 {
-    return false;
+    FDependencies* table = FDependencies::instance();
+    return table && table->removeDependent(this, dependent);
 }
 
-void CmObject::changed(int32_t)
+void CmObject::changed(int32_t code)
 {
-    changedHook();
+    if (FDependencies* table = FDependencies::instance())
+    {
+        table->changed(this, code);
+        changedHook();
+    }
 }
 
-void CmObject::deferChanged(int32_t)
+void CmObject::deferChanged(int32_t code)
 {
+    if (FDependencies* table = FDependencies::instance())
+        table->deferChanged(this, code);
 }
 
 void CmObject::changedHook()

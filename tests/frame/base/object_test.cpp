@@ -142,11 +142,10 @@ TEST(CmObject, PlainObjectBelongsToItsCreator)
     EXPECT_EQ(destroyed, 1);
 }
 
-TEST(CmObject, DefaultsWithoutDependencyTable)
+TEST(CmObject, Defaults)
 {
     Tracked object;
     Tracked dependent;
-    EXPECT_FALSE(object.addDependent(&dependent));
     object.changed(1);
     EXPECT_EQ(object.hookCalls, 1);
     EXPECT_TRUE(object.isEqual(&object));
