@@ -24,16 +24,6 @@ bool isAbsolute(const char* path)
     return path != nullptr && path[0] == '/';
 }
 
-bool isPlainFileName(std::string_view name)
-{
-    if (name.empty() || name == "." || name == "..")
-        return false;
-    for (const char c : name)
-        if (c == '/' || static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
-            return false;
-    return true;
-}
-
 bool isFolder(const std::string& path)
 {
     struct stat info;
@@ -153,6 +143,16 @@ bool makePrivateFolders(const std::string& path)
         position = end + 1;
     }
     return isFolder(path);
+}
+
+bool isPlainFileName(std::string_view name)
+{
+    if (name.empty() || name == "." || name == "..")
+        return false;
+    for (const char c : name)
+        if (c == '/' || static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
+            return false;
+    return true;
 }
 
 std::string appDataFolder()

@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace platform
 {
@@ -29,6 +30,9 @@ std::string settingsFolder(const std::string& maker, const std::string& product)
 // A private folder (0700) made on first use below $TMPDIR, or /tmp, and removed with its contents at exit.
 // "" when it cannot be made.
 const std::string& temporaryFolder();
+
+// True for a name that stays inside its folder: not empty, not "." or "..", no "/" and no control character.
+bool isPlainFileName(std::string_view name);
 
 // Makes every missing folder of an absolute path with mode 0700; true when the path is a folder afterwards.
 bool makePrivateFolders(const std::string& path);

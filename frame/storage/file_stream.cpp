@@ -1,0 +1,123 @@
+#include "frame/storage/file_stream.h"
+
+#include "frame/storage/native_path.h"
+
+#include <cerrno>
+#include <sys/stat.h>
+#include <unistd.h>
+
+FCLASS_DEFINE(FFileStream, FStream, 0)
+
+FFileStream::~FFileStream()
+{
+    if (handle_ >= 0)
+        ::close(handle_);
+    if (!pendingFile_.empty())
+        ::unlink(pendingFile_.c_str());
+    if (path_)
+        path_->release();
+}
+
+FFileStream* FFileStream::attach(int handle, FNPath* path)
+{
+    handle_ = handle;
+    path_ = path;
+    return this;
+}
+
+bool FFileStream::closeHandle()
+{
+    if (handle_ < 0)
+        return true;
+    const int result = ::close(handle_);
+    handle_ = -1;
+    if (result != 0)
+        setError(errno);
+    return result == 0;
+}
+
+int32_t FFileStream::read(void* buffer, int32_t count)
+{
+    if (handle_ < 0 || !buffer || count <= 0)
+        return 0;
+    auto* bytes = static_cast<char*>(buffer);
+    int32_t done = 0;
+    while (done < count)
+    {
+        const ssize_t n = ::read(handle_, bytes + done, size_t(count - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            setError(errno);
+        if (n <= 0)
+            break;
+        done += int32_t(n);
+    }
+    return done;
+}
+
+int32_t FFileStream::write(const void* buffer, int32_t count)
+{
+    if (handle_ < 0 || !buffer || count <= 0)
+        return 0;
+    const auto* bytes = static_cast<const char*>(buffer);
+    int32_t done = 0;
+    while (done < count)
+    {
+        const ssize_t n = ::write(handle_, bytes + done, size_t(count - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+        {
+            // A write that takes nothing without an error means the medium is full.
+            setError(n < 0 ? errno : ENOSPC);
+            break;
+        }
+        done += int32_t(n);
+    }
+    return done;
+}
+
+int64_t FFileStream::seek(int64_t offset, int32_t mode)
+{
+    static constexpr int whence[] = {SEEK_SET, SEEK_CUR, SEEK_END};
+    if (handle_ < 0 || mode < 0 || mode > 2)
+        return -1;
+    const off_t position = ::lseek(handle_, off_t(offset), whence[mode]);
+    if (position < 0)
+    {
+        setError(errno);
+        return -1;
+    }
+    return position;
+}
+
+int64_t FFileStream::tell()
+{
+    return seek(0, 1);
+}
+
+int64_t FFileStream::rewind()
+{
+    return seek(0, 0);
+}
+
+int64_t FFileStream::size()
+{
+    struct stat info;
+    if (handle_ < 0)
+        return -1;
+    if (::fstat(handle_, &info) != 0)
+    {
+        setError(errno);
+        return -1;
+    }
+    return info.st_size;
+}
+
+int32_t FFileStream::setError(int32_t code)
+{
+    if (code != 0 && lastError_ == 0)
+        lastError_ = code;
+    return code;
+}

@@ -1,0 +1,44 @@
+#pragma once
+// FNFileSystem: the one gate to the platform's files: it creates, opens and closes file streams, deletes files and
+// saves files so that a failed save never destroys the last good copy. Only absolute paths are accepted.
+
+#include <cstdint>
+
+class FFileStream;
+class FNPath;
+
+class FNFileSystem
+{
+public:
+    // Open flags.
+    enum : int32_t
+    {
+        kRead = 1,
+        kWrite = 2,
+    };
+
+    // The global native file system.
+    static FNFileSystem& instance();
+
+    // A stream on a created or truncated file (opened for writing, and for reading with kRead), or null. The stream
+    // takes the path's file type. errorCode receives the platform error (errno) or 0.
+    FFileStream* createStream(const FNPath& path, int32_t flags, int32_t* errorCode = nullptr);
+    // A stream on an existing regular file, or null.
+    FFileStream* openStream(const FNPath& path, int32_t flags, int32_t* errorCode = nullptr);
+    // Closes and releases the stream; errorCode receives the first error the stream recorded. Always true.
+    bool closeStream(FFileStream* stream, int32_t* errorCode = nullptr);
+    // True when the file is gone afterwards.
+    bool deleteFile(const FNPath& path);
+    bool exists(const FNPath& path);
+
+    // Saving that keeps the last good file: the stream writes a new file beside path (in the same folder, 0600).
+    // commitStream closes and releases it; with keep, and when every write succeeded, the new file is flushed to
+    // the disk and takes the place of the old one; otherwise it is removed and the old file stays. Answers whether
+    // the new file is in place.
+    FFileStream* createSafeStream(const FNPath& path, int32_t* errorCode = nullptr);
+    bool commitStream(FFileStream* stream, bool keep, int32_t* errorCode = nullptr);
+
+private:
+    // A stream on the open descriptor with a copy of path; closes the descriptor when no stream can be made.
+    static FFileStream* streamOn(int handle, const FNPath& path, int32_t flags, int32_t* errorCode);
+};
