@@ -1,5 +1,6 @@
 #include "frame/base/string.h"
 
+#include "frame/base/archive.h"
 #include "frame/gui/skin/translated_string.h"
 #include "frame/storage/stream.h"
 
@@ -664,4 +665,14 @@ int32_t CmString::hash(int32_t tableSize) const
 void CmString::print(std::ostream& out) const
 {
     value.print(out);
+}
+
+bool CmString::load(FArchive& archive)
+{
+    return value.readFrom(archive.stream());
+}
+
+bool CmString::store(FArchive& archive) const
+{
+    return value.writeTo(archive.stream());
 }

@@ -160,6 +160,9 @@ public:
     int32_t hash(int32_t tableSize) const override;
     // The characters, without an end of line.
     void print(std::ostream& out) const override;
+    // Archive form: the value's stream form on the archive's stream.
+    bool load(FArchive& archive) override;
+    bool store(FArchive& archive) const override;
 
     CmStringValue value;
 };

@@ -1,5 +1,8 @@
 #include "frame/collect/array.h"
 
+#include "frame/base/archive.h"
+#include "frame/storage/stream.h"
+
 #include <algorithm>
 #include <new>
 
@@ -485,4 +488,29 @@ int32_t CmOrderedArray::occurrencesOf(const CmObject* probe) const
 CmIterator* CmOrderedArray::newIterator() const
 {
     return new (std::nothrow) CmOrderedArrayIterator(*this);
+}
+
+bool CmArray::store(FArchive& archive) const
+{
+    return archive.stream().writeInt32(growStep_) && CmContainer::store(archive);
+}
+
+bool CmArray::load(FArchive& archive)
+{
+    int32_t growStep = 0;
+    if (!archive.stream().readInt32(growStep) || growStep < 0)
+        return false;
+    growStep_ = growStep;
+    return CmContainer::load(archive);
+}
+
+// A stored grow step, however large, never sizes a block: the count read is bounded by the data.
+bool CmArray::makeRoomFor(int32_t count)
+{
+    return growStep_ <= 0 || count <= count_ - elementCount_ || setCapacity(elementCount_ + count);
+}
+
+bool CmOrderedArray::makeRoomFor(int32_t count)
+{
+    return growStep_ <= 0 || count <= count_ - elementCount_ || setCapacity(elementCount_ + count);
 }

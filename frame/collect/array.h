@@ -56,6 +56,14 @@ public:
     // Orders the elements by compare; equal elements keep no particular order.
     void sort();
 
+    // Archive form: the grow step (int32), then the container's form. A negative grow step fails the read; a
+    // growing array makes room for all elements at once, a fixed one lets go of those it has no place for.
+    bool load(FArchive& archive) override;
+    bool store(FArchive& archive) const override;
+
+protected:
+    bool makeRoomFor(int32_t count) override;
+
 private:
     int32_t growStep_ = 0;
     int32_t elementCount_ = 0;
@@ -96,6 +104,10 @@ public:
     int32_t indexOf(const CmObject* probe) const;
     // Removes that very object.
     bool removeIdentical(CmObject* element);
+
+protected:
+    // Loading makes room for all elements at once when the array grows.
+    bool makeRoomFor(int32_t count) override;
 
 private:
     int32_t insertionIndex(const CmObject* element) const;

@@ -551,3 +551,8 @@ void CmBTreeDictionary::addFrom(CmObject* element)
 {
     dictionary_rules::addPairFrom<CmBTree>(*this, element);
 }
+
+void CmBTreeDictionary::dropLoaded(FArchive& archive, CmObject* element)
+{
+    dictionary_rules::dropLoadedPair(archive, element);
+}

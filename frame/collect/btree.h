@@ -139,4 +139,6 @@ public:
 
 protected:
     void addFrom(CmObject* element) override;
+    // A pair read from an archive whose key is present goes with its key and value.
+    void dropLoaded(FArchive& archive, CmObject* element) override;
 };

@@ -1,5 +1,6 @@
 #include "frame/collect/container.h"
 
+#include "frame/base/archive.h"
 #include "frame/storage/stream.h"
 
 #include <ostream>
@@ -154,6 +155,64 @@ bool CmContainer::readOwnership(FStream& stream)
         return false;
     ownership_ = mode;
     return true;
+}
+
+bool CmContainer::store(FArchive& archive) const
+{
+    FStream& stream = archive.stream();
+    if (!stream.writeInt16(ownership_) || !stream.writeInt32(count()))
+        return false;
+    CmAutoPtr<CmIterator> iterator(newIterator());
+    if (!iterator)
+        return false;
+    bool written = true;
+    while (written && !iterator->done())
+        written = archive.writeObject(iterator->next(), true);
+    return written;
+}
+
+bool CmContainer::load(FArchive& archive)
+{
+    int16_t mode = kBorrowed;
+    int32_t count = 0;
+    return readArchiveHeader(archive, mode, count) && makeRoomFor(count) && readArchiveElements(archive, mode, count);
+}
+
+bool CmContainer::makeRoomFor(int32_t)
+{
+    return true;
+}
+
+bool CmContainer::readArchiveHeader(FArchive& archive, int16_t& mode, int32_t& count)
+{
+    FStream& stream = archive.stream();
+    if (!stream.readInt16(mode) || !stream.readInt32(count))
+        return false;
+    return mode >= kBorrowed && mode <= kShared && count >= 0 && count <= archive.bytesLeft() / 4;
+}
+
+bool CmContainer::readArchiveElements(FArchive& archive, int16_t mode, int32_t count)
+{
+    ownership_ = kBorrowed;
+    bool complete = true;
+    for (int32_t i = 0; i < count; ++i)
+    {
+        CmObject* element = archive.readObject("CmObject", true);
+        if (!element)
+        {
+            complete = false;
+            break;
+        }
+        if (!add(element))
+            dropLoaded(archive, element);
+    }
+    ownership_ = mode;
+    return complete;
+}
+
+void CmContainer::dropLoaded(FArchive& archive, CmObject* element)
+{
+    archive.releaseWhenClosed(element);
 }
 
 void CmContainer::retainElement(CmObject* element) const

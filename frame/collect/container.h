@@ -8,6 +8,7 @@
 #include <iosfwd>
 #include <memory>
 
+class FArchive;
 class FStream;
 
 // A position in a container. The caller of newIterator owns it; it takes no reference to its container and must not
@@ -84,6 +85,11 @@ public:
 
     // The class name, " contains -", an end of line, then every element's own print.
     void print(std::ostream& out) const override;
+    // Archive form: the ownership mode (int16), the count (int32), then each element as a shared object reference.
+    // Loading adds the elements read in the borrowed mode, so the container keeps the reference reading made, and
+    // then takes the mode read. A null element ends loading with false; the elements read before stay.
+    bool load(FArchive& archive) override;
+    bool store(FArchive& archive) const override;
 
     // As addAll, but keeps this container's mode (clones in the owned mode).
     bool addAllFrom(const CmContainer& other);
@@ -99,6 +105,16 @@ public:
     void releaseElement(CmObject* element) const;
 
 protected:
+    // The header of the archive form. False for a mode other than the three and for a count the data cannot hold
+    // (each element takes at least four bytes).
+    bool readArchiveHeader(FArchive& archive, int16_t& mode, int32_t& count);
+    // Reads count elements into the container, then sets the mode.
+    bool readArchiveElements(FArchive& archive, int16_t mode, int32_t count);
+    // Called by load before count elements are read; false ends loading. Nothing here.
+    virtual bool makeRoomFor(int32_t count);
+    // Lets go of an element read from an archive that add refused.
+    virtual void dropLoaded(FArchive& archive, CmObject* element);
+
     // Adds one element of another container, as addAll and addAllFrom do: a clone in the owned mode (released
     // again when refused), the element itself otherwise.
     virtual void addFrom(CmObject* element);

@@ -49,6 +49,25 @@ void CmAssociation::print(std::ostream& out) const
     out << ")";
 }
 
+bool CmAssociation::store(FArchive& archive) const
+{
+    const bool keyWritten = archive.writeObject(key_, true);
+    const bool valueWritten = archive.writeObject(value_, true);
+    return keyWritten && valueWritten;
+}
+
+bool CmAssociation::load(FArchive& archive)
+{
+    key_ = archive.readObject("CmObject", true);
+    value_ = archive.readObject("CmObject", true);
+    if (key_ && value_)
+        return true;
+    archive.releaseWhenClosed(key_);
+    archive.releaseWhenClosed(value_);
+    key_ = value_ = nullptr;
+    return false;
+}
+
 // CmDictionary
 
 CmDictionary::CmDictionary(const CmDictionary& other) : CmDLinkedList()
@@ -121,6 +140,11 @@ void CmDictionary::addFrom(CmObject* element)
     addPairFrom<CmDLinkedList>(*this, element);
 }
 
+void CmDictionary::dropLoaded(FArchive& archive, CmObject* element)
+{
+    dropLoadedPair(archive, element);
+}
+
 // CmHashDictionary
 
 CmHashDictionary::CmHashDictionary(const CmHashDictionary& other) : CmHashTable(other.size())
@@ -191,4 +215,9 @@ void CmHashDictionary::removeAll()
 void CmHashDictionary::addFrom(CmObject* element)
 {
     addPairFrom<CmHashTable>(*this, element);
+}
+
+void CmHashDictionary::dropLoaded(FArchive& archive, CmObject* element)
+{
+    dropLoadedPair(archive, element);
 }

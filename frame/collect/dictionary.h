@@ -33,6 +33,10 @@ public:
     int32_t hash(int32_t tableSize) const override;
     // " (key, value)" when both are set, else nothing.
     void print(std::ostream& out) const override;
+    // Archive form: the key, then the value, each a shared object reference. Loading fails unless both are read;
+    // the one that was read is then let go, as the association never releases its key and value itself.
+    bool load(FArchive& archive) override;
+    bool store(FArchive& archive) const override;
 
 private:
     CmObject* key_;
@@ -67,6 +71,8 @@ public:
 
 protected:
     void addFrom(CmObject* element) override;
+    // A pair read from an archive whose key is present goes with its key and value.
+    void dropLoaded(FArchive& archive, CmObject* element) override;
 };
 
 class CmHashDictionary : public CmHashTable
@@ -92,4 +98,5 @@ public:
 
 protected:
     void addFrom(CmObject* element) override;
+    void dropLoaded(FArchive& archive, CmObject* element) override;
 };

@@ -2,6 +2,7 @@
 // The rules every dictionary of associations keeps, whatever container it is built on (Base: the container whose own
 // operations place and find the associations): unique keys, associations of its own, keys and values by the mode.
 
+#include "frame/base/archive.h"
 #include "frame/collect/dictionary.h"
 
 #include <new>
@@ -155,6 +156,18 @@ inline CmObject* keyOf(const CmAssociation* association)
 inline CmObject* valueOf(const CmAssociation* association)
 {
     return association ? association->value() : nullptr;
+}
+
+// A pair read from an archive that the dictionary refused: its key and value carry the references reading made,
+// and nobody else lets them go.
+inline void dropLoadedPair(FArchive& archive, CmObject* element)
+{
+    if (CmAssociation* pair = asAssociation(element))
+    {
+        archive.releaseWhenClosed(pair->key());
+        archive.releaseWhenClosed(pair->value());
+    }
+    archive.releaseWhenClosed(element);
 }
 
 } // namespace dictionary_rules
