@@ -24,9 +24,10 @@ LONG height(const RECT& rect)
 // The insets of a window `windowWidth` pixels wide: a menu bar may wrap into several rows.
 FrameInsets insetsOf(const Window* window, LONG windowWidth)
 {
-    FrameInsets insets = frameInsets(window->style, window->exStyle, window->menu);
+    FrameInsets insets = frameInsetsOf(window);
+    const LONG inside = windowWidth - 2 * insets.border - insets.decoration.left() - insets.decoration.right();
     if (insets.menu && menuBarService().height)
-        insets.menu = menuBarService().height(window->handle, std::max<LONG>(0, windowWidth - 2 * insets.border));
+        insets.menu = menuBarService().height(window->handle, std::max<LONG>(0, inside));
     return insets;
 }
 
@@ -37,6 +38,10 @@ RECT clientWithin(const Window* window, RECT rect)
         return RECT{rect.left, rect.top, rect.left, rect.top};
     const FrameInsets insets = insetsOf(window, width(rect));
     const int outer = insets.border + insets.edge;
+    rect.left += insets.decoration.left();
+    rect.top += insets.decoration.top();
+    rect.right -= insets.decoration.right();
+    rect.bottom -= insets.decoration.bottom();
     rect.left += outer;
     rect.right -= outer;
     rect.top += outer + insets.caption + insets.menu;
@@ -61,10 +66,17 @@ LRESULT hitTest(Window* window, POINT screen)
     if (window->style & WS_MINIMIZE)
         return HTCAPTION;
     const FrameInsets insets = insetsOf(window, width(rect));
-    const int x = screen.x - rect.left;
-    const int y = screen.y - rect.top;
-    const int w = width(rect);
-    const int h = height(rect);
+    const QMargins& decoration = insets.decoration;
+    int x = screen.x - rect.left;
+    int y = screen.y - rect.top;
+    int w = width(rect);
+    int h = height(rect);
+    if (x < decoration.left() || y < decoration.top() || x >= w - decoration.right() || y >= h - decoration.bottom())
+        return y < decoration.top() ? HTCAPTION : HTBORDER; // the window manager's frame
+    x -= decoration.left();
+    y -= decoration.top();
+    w -= decoration.left() + decoration.right();
+    h -= decoration.top() + decoration.bottom();
     if (insets.border > 0 &&
         (x < insets.border || y < insets.border || x >= w - insets.border || y >= h - insets.border))
     {
@@ -114,7 +126,8 @@ void paintFrame(Window* window)
     HDC dc = GetWindowDC(window->handle);
     if (!dc)
         return;
-    RECT rect{0, 0, width(window->window), height(window->window)};
+    RECT rect{insets.decoration.left(), insets.decoration.top(), width(window->window) - insets.decoration.right(),
+              height(window->window) - insets.decoration.bottom()};
     if (window->style & WS_THICKFRAME)
     {
         DrawEdge(dc, &rect, EDGE_RAISED, BF_RECT | BF_ADJUST);

@@ -7,6 +7,7 @@
 #include "platform/window/types.h"
 
 #include <QImage>
+#include <QMargins>
 #include <QRect>
 #include <QRegion>
 #include <cstdint>
@@ -104,6 +105,9 @@ public:
     virtual void activateSurface(SurfaceId surface) = 0;
     // The raster changed inside `dirty` (window coordinates); the raster covers the window rectangle.
     virtual void present(SurfaceId surface, const QImage& raster, const QRegion& dirty) = 0;
+    // The frame a window manager draws for surfaces of a kind, inside their window rectangle: the window system
+    // leaves it out of the client area and does not draw it. A guess until hostSurfaceFramed tells a surface's own.
+    virtual QMargins decoration(SurfaceKind) { return QMargins(); }
 
     // Pointer and keys: live state, with the "pressed since the last query" bit of GetAsyncKeyState.
     virtual POINT cursorPos() = 0;
@@ -142,9 +146,11 @@ Host* currentHost();
 // What hosts report (owning thread, from dispatchPending or wait).
 void hostInput(const InputEvent& event);
 void hostSurfaceMoved(SurfaceId surface, const QRect& geometry); // the user or the window manager moved or sized it
-void hostCloseRequested(SurfaceId surface);                      // becomes WM_SYSCOMMAND SC_CLOSE
-void hostApplicationActivated(bool active, SurfaceId surface);   // another program took or gave back the focus
-void hostExposed(SurfaceId surface, const QRegion& region);      // present again (the raster is unchanged)
+// The window manager framed a surface (or changed its frame): its decoration and window rectangle now.
+void hostSurfaceFramed(SurfaceId surface, const QMargins& decoration, const QRect& geometry);
+void hostCloseRequested(SurfaceId surface);                    // becomes WM_SYSCOMMAND SC_CLOSE
+void hostApplicationActivated(bool active, SurfaceId surface); // another program took or gave back the focus
+void hostExposed(SurfaceId surface, const QRegion& region);    // present again (the raster is unchanged)
 void hostDescriptorReady(int fd);
 void hostScreensChanged(); // sends WM_DISPLAYCHANGE to the top-level windows
 

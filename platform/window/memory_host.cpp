@@ -335,6 +335,22 @@ void MemoryHost::returnToApplication(HWND window)
     hostApplicationActivated(true, surfaceId(window));
 }
 
+void MemoryHost::frameSurface(HWND window, QMargins decoration)
+{
+    for (const auto& [id, surface] : surfaces_)
+        if (surface.desc.window == window)
+        {
+            hostSurfaceFramed(id, decoration, surface.desc.geometry);
+            return;
+        }
+}
+
+QMargins MemoryHost::decoration(SurfaceKind kind)
+{
+    const bool decorated = kind == SurfaceKind::Normal || kind == SurfaceKind::Dialog || kind == SurfaceKind::Tool;
+    return decorated ? decoration_ : QMargins();
+}
+
 const MemoryHost::Surface* MemoryHost::surface(HWND window) const
 {
     for (const auto& [id, surface] : surfaces_)

@@ -53,6 +53,10 @@ public:
     // Another program takes the focus, or gives it back to a window.
     void switchToOtherApplication();
     void returnToApplication(HWND window);
+    // A window manager that decorates captioned windows with a frame (none by default), and that frames a mapped
+    // window with another one, keeping its window rectangle.
+    void setDecoration(QMargins decoration) { decoration_ = decoration; }
+    void frameSurface(HWND window, QMargins decoration);
 
     // What the window system asked of the surfaces.
     const Surface* surface(HWND window) const;
@@ -84,6 +88,7 @@ public:
     void restackSurfaces(const std::vector<SurfaceId>& topFirst) override;
     void activateSurface(SurfaceId surface) override;
     void present(SurfaceId surface, const QImage& raster, const QRegion& dirty) override;
+    QMargins decoration(SurfaceKind kind) override;
     POINT cursorPos() override { return cursorPos_; }
     void setCursorPos(POINT point) override;
     SHORT asyncKeyState(int virtualKey) override;
@@ -123,6 +128,7 @@ private:
     std::function<void(const char*)> stallHandler_;
     int stallTimeoutMs_ = 2000;
     int stalls_ = 0;
+    QMargins decoration_;
     int wakePipe_[2] = {-1, -1};
 };
 

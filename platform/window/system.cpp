@@ -338,6 +338,23 @@ void hostSurfaceMoved(SurfaceId surface, const QRect& geometry)
     s.hostMoving = false;
 }
 
+void hostSurfaceFramed(SurfaceId surface, const QMargins& decoration, const QRect& geometry)
+{
+    if (!onOwnerThread())
+        return;
+    Window* window = windowOfSurface(surface);
+    if (!window)
+        return;
+    window->decoration = decoration;
+    if (window->style & WS_MINIMIZE)
+        return;
+    State& s = state();
+    s.hostMoving = true;
+    setWindowPos(window, nullptr, geometry.x(), geometry.y(), geometry.width(), geometry.height(),
+                 SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+    s.hostMoving = false;
+}
+
 void hostCloseRequested(SurfaceId surface)
 {
     if (!onOwnerThread())

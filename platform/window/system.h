@@ -74,7 +74,8 @@ struct Window
     POINT maxPosition{-1, -1};
     bool restoreMaximized = false;
 
-    std::optional<QRegion> shape; // window coordinates
+    std::optional<QRegion> shape;       // window coordinates
+    std::optional<QMargins> decoration; // the frame the host's window manager drew around the surface
     BYTE alpha = 255;
     COLORREF colorKey = 0;
     DWORD layeredFlags = 0;
@@ -210,12 +211,14 @@ bool setWindowPos(Window* window, HWND insertAfter, int x, int y, int cx, int cy
 // Non-client geometry shared by AdjustWindowRectEx, WM_NCCALCSIZE, WM_NCHITTEST and WM_NCPAINT.
 struct FrameInsets
 {
-    int border = 0;  // each side
-    int caption = 0; // above the client, inside the border
+    QMargins decoration; // drawn by the host's window manager, outside everything else; replaces border and caption
+    int border = 0;      // each side
+    int caption = 0;     // above the client, inside the border
     int menu = 0;
     int edge = 0; // client edge, each side
 };
 FrameInsets frameInsets(DWORD style, DWORD exStyle, bool menu);
+FrameInsets frameInsetsOf(const Window* window); // with the decoration the host reported for the window's surface
 
 // The menus (platform/window/menus) measure and draw the menu bar in the menu strip: the bar wraps into as many rows
 // as a window `width` pixels wide inside its border needs. Without them the strip is one empty row.

@@ -81,16 +81,20 @@ SurfaceState surfaceState(const Window* window)
     return SurfaceState::Normal;
 }
 
+// The kind of a top-level window with a caption (and without WS_EX_NOACTIVATE).
+SurfaceKind captionedKind(DWORD style, DWORD exStyle)
+{
+    if (exStyle & WS_EX_TOOLWINDOW)
+        return SurfaceKind::Tool;
+    return (style & (WS_MINIMIZEBOX | WS_MAXIMIZEBOX)) ? SurfaceKind::Normal : SurfaceKind::Dialog;
+}
+
 SurfaceKind surfaceKind(const Window* window)
 {
     if (window->exStyle & WS_EX_NOACTIVATE)
         return SurfaceKind::Menu;
     if ((window->style & WS_CAPTION) == WS_CAPTION)
-    {
-        if (window->exStyle & WS_EX_TOOLWINDOW)
-            return SurfaceKind::Tool;
-        return (window->style & (WS_MINIMIZEBOX | WS_MAXIMIZEBOX)) ? SurfaceKind::Normal : SurfaceKind::Dialog;
-    }
+        return captionedKind(window->style, window->exStyle);
     const QRect geometry = toQRect(window->window);
     for (const ScreenInfo& screen : screens())
         if (screen.geometry == geometry)
@@ -100,7 +104,7 @@ SurfaceKind surfaceKind(const Window* window)
 
 MINMAXINFO defaultMinMax(Window* window)
 {
-    const FrameInsets insets = frameInsets(window->style, window->exStyle, window->menu != nullptr);
+    const FrameInsets insets = frameInsetsOf(window);
     const int border = insets.border;
     MINMAXINFO info;
     if (isTopLevel(window))
@@ -227,18 +231,32 @@ namespace platform::detail
 FrameInsets frameInsets(DWORD style, DWORD exStyle, bool menu)
 {
     FrameInsets insets;
-    if (style & WS_THICKFRAME)
-        insets.border = GetSystemMetrics(SM_CXFRAME);
-    else if ((style & WS_DLGFRAME) || (exStyle & WS_EX_DLGMODALFRAME))
-        insets.border = GetSystemMetrics(SM_CXDLGFRAME);
-    else if ((style & WS_BORDER) || (exStyle & WS_EX_STATICEDGE))
-        insets.border = GetSystemMetrics(SM_CXBORDER);
-    if ((style & WS_CAPTION) == WS_CAPTION)
-        insets.caption = GetSystemMetrics((exStyle & WS_EX_TOOLWINDOW) ? SM_CYSMCAPTION : SM_CYCAPTION);
+    // A host whose window manager decorates captioned top-level windows draws their border and caption.
+    if (!(style & WS_CHILD) && (style & WS_CAPTION) == WS_CAPTION && !(exStyle & WS_EX_NOACTIVATE) && state().host)
+        insets.decoration = state().host->decoration(captionedKind(style, exStyle));
+    if (insets.decoration.isNull())
+    {
+        if (style & WS_THICKFRAME)
+            insets.border = GetSystemMetrics(SM_CXFRAME);
+        else if ((style & WS_DLGFRAME) || (exStyle & WS_EX_DLGMODALFRAME))
+            insets.border = GetSystemMetrics(SM_CXDLGFRAME);
+        else if ((style & WS_BORDER) || (exStyle & WS_EX_STATICEDGE))
+            insets.border = GetSystemMetrics(SM_CXBORDER);
+        if ((style & WS_CAPTION) == WS_CAPTION)
+            insets.caption = GetSystemMetrics((exStyle & WS_EX_TOOLWINDOW) ? SM_CYSMCAPTION : SM_CYCAPTION);
+    }
     if (menu && !(style & WS_CHILD))
         insets.menu = GetSystemMetrics(SM_CYMENU);
     if (exStyle & WS_EX_CLIENTEDGE)
         insets.edge = GetSystemMetrics(SM_CXEDGE);
+    return insets;
+}
+
+FrameInsets frameInsetsOf(const Window* window)
+{
+    FrameInsets insets = frameInsets(window->style, window->exStyle, window->menu != nullptr);
+    if (window->decoration && !insets.decoration.isNull() && isTopLevel(window))
+        insets.decoration = *window->decoration;
     return insets;
 }
 
@@ -1453,10 +1471,10 @@ BOOL AdjustWindowRectEx(RECT* rect, DWORD style, BOOL menu, DWORD exStyle)
         return FALSE;
     const FrameInsets insets = frameInsets(style, exStyle, menu);
     const int outer = insets.border + insets.edge;
-    rect->left -= outer;
-    rect->right += outer;
-    rect->top -= outer + insets.caption + insets.menu;
-    rect->bottom += outer;
+    rect->left -= outer + insets.decoration.left();
+    rect->right += outer + insets.decoration.right();
+    rect->top -= outer + insets.caption + insets.menu + insets.decoration.top();
+    rect->bottom += outer + insets.decoration.bottom();
     return TRUE;
 }
 
