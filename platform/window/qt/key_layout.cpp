@@ -182,13 +182,7 @@ bool KeyLayout::load(xcb_connection_t* connection)
     const int32_t device = xkb_x11_get_core_keyboard_device_id(connection);
     if (device < 0)
         return false;
-    xkb_keymap* keymap = xkb_x11_keymap_new_from_device(context_, connection, device, XKB_KEYMAP_COMPILE_NO_FLAGS);
-    if (!keymap)
-        return false;
-    xkb_keymap_unref(keymap_);
-    keymap_ = keymap;
-    index();
-    return true;
+    return take(xkb_x11_keymap_new_from_device(context_, connection, device, XKB_KEYMAP_COMPILE_NO_FLAGS));
 }
 
 bool KeyLayout::loadNames(const char* layout, const char* variant)
@@ -198,7 +192,11 @@ bool KeyLayout::loadNames(const char* layout, const char* variant)
     xkb_rule_names names{};
     names.layout = layout;
     names.variant = variant;
-    xkb_keymap* keymap = xkb_keymap_new_from_names(context_, &names, XKB_KEYMAP_COMPILE_NO_FLAGS);
+    return take(xkb_keymap_new_from_names(context_, &names, XKB_KEYMAP_COMPILE_NO_FLAGS));
+}
+
+bool KeyLayout::take(xkb_keymap* keymap)
+{
     if (!keymap)
         return false;
     xkb_keymap_unref(keymap_);

@@ -54,6 +54,7 @@ public:
     const std::vector<uint8_t>& keycodesOf(int virtualKey) const;
 
 private:
+    bool take(xkb_keymap* keymap); // replaces the keymap when there is one
     void index();
     uint32_t keycodeOf(UINT virtualKey, UINT scanCode) const;
 
