@@ -45,8 +45,7 @@ TEST(KeyLayout, CharactersFollowTheKeyStateInTheFirstLayout)
         char32_t out[4] = {};
         const int count = layout.toUnicode(test.key, test.scanCode, state, out, 4);
         EXPECT_EQ(count, test.expected ? 1 : 0);
-        if (test.expected)
-            EXPECT_EQ(out[0], test.expected);
+        EXPECT_EQ(count ? out[0] : 0, test.expected);
     }
 }
 
