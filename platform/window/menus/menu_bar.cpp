@@ -16,6 +16,12 @@ namespace
 
 detail::FrameInsets insetsWithoutMenu(HWND window)
 {
+    if (const detail::Window* record = detail::find(window))
+    {
+        detail::FrameInsets insets = detail::frameInsetsOf(record); // with the window manager's frame, if any
+        insets.menu = 0;
+        return insets;
+    }
     return detail::frameInsets(DWORD(GetWindowLongPtr(window, GWL_STYLE)), DWORD(GetWindowLongPtr(window, GWL_EXSTYLE)),
                                false);
 }
@@ -81,10 +87,13 @@ BarGeometry barGeometry(HWND window)
     RECT rect{};
     GetWindowRect(window, &rect);
     const detail::FrameInsets insets = insetsWithoutMenu(window);
-    const int width = std::max(0, int(rect.right - rect.left) - 2 * insets.border);
+    const QMargins& decoration = insets.decoration;
+    const int width =
+        std::max(0, int(rect.right - rect.left) - 2 * insets.border - decoration.left() - decoration.right());
     geometry.menu = menu;
     geometry.layout = layoutBar(*menu, window, width);
-    geometry.windowOrigin = QPoint(insets.border, insets.border + insets.caption);
+    geometry.windowOrigin =
+        QPoint(decoration.left() + insets.border, decoration.top() + insets.border + insets.caption);
     geometry.strip = QRect(QPoint(rect.left, rect.top) + geometry.windowOrigin, QSize(width, geometry.layout.height));
     return geometry;
 }

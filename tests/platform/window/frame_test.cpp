@@ -1,8 +1,9 @@
 // Frames a host's window manager draws around captioned windows: they belong to the window rectangle, the window
 // system leaves them out of the client area, and the real frame of a mapped window replaces the guess.
 
-#include "tests/support/window_test.h"
+#include "tests/platform/window/menus/menu_fixture.h"
 
+using ardevorz::testing::MenuTest;
 using ardevorz::testing::WindowTest;
 
 namespace
@@ -47,6 +48,20 @@ TEST_F(WindowTest, HostFramesLieInsideTheWindowRectangle)
     ShowWindow(window, SW_MAXIMIZE);
     GetWindowRect(window, &rect);
     EXPECT_EQ(rect, (RECT{0, 0, 1024, 736}));
+}
+
+TEST_F(MenuTest, MenuBarsLieInsideTheHostFrame)
+{
+    host.setDecoration(QMargins(2, 20, 2, 3));
+    HWND window = createTop(RECT{100, 100, 400, 300});
+    HMENU bar = CreateMenu();
+    AppendMenu(bar, MF_STRING, 1, "File");
+    SetMenu(window, bar);
+    const RECT client = clientOnScreen(window);
+    EXPECT_EQ(client.left, 102);
+    EXPECT_GT(client.top, 120);
+    EXPECT_EQ(SendMessage(window, WM_NCHITTEST, 0, MAKELPARAM(150, 121)), HTMENU);
+    EXPECT_EQ(SendMessage(window, WM_NCHITTEST, 0, MAKELPARAM(150, 119)), HTCAPTION);
 }
 
 } // namespace
