@@ -5,6 +5,7 @@
 #include "platform/window/api.h"
 #include "tests/support/test_environment.h"
 
+#include <QCoreApplication>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -198,6 +199,11 @@ X11Session::X11Session()
 {
     static char name[] = "platform_tests";
     argv_[0] = name;
+    if (QCoreApplication::instance())
+    {
+        failure_ = "another Qt application object runs in this process (run the test by itself, as ctest does)";
+        return;
+    }
     std::string error;
     if (!server_.start(error))
     {
