@@ -50,6 +50,14 @@ uint16_t primaryLanguageIdOfLocale(std::string_view locale)
     return 0;
 }
 
+std::string_view languageCodeOfPrimaryId(uint16_t id)
+{
+    for (const auto& entry : kLanguageIds)
+        if (entry.id == id)
+            return entry.code;
+    return {};
+}
+
 uint16_t primaryLanguageId()
 {
     for (const char* variable : {"LC_ALL", "LC_MESSAGES", "LANG"})

@@ -28,4 +28,7 @@ uint16_t primaryLanguageId();
 // The same for one locale name such as "de_DE.UTF-8", "sr_RS@latin" or "C".
 uint16_t primaryLanguageIdOfLocale(std::string_view locale);
 
+// The ISO 639 code of a primary language id (the first one where several share it); empty for an unknown id.
+std::string_view languageCodeOfPrimaryId(uint16_t id);
+
 } // namespace platform

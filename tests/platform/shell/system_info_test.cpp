@@ -33,6 +33,15 @@ TEST(SystemInfo, MapsLocaleNamesToPrimaryLanguageIds)
         EXPECT_EQ(platform::primaryLanguageIdOfLocale(c.locale), c.id) << c.locale;
 }
 
+TEST(SystemInfo, MapsPrimaryLanguageIdsBackToCodes)
+{
+    for (const uint16_t id : {0x07, 0x09, 0x0C, 0x10, 0x11, 0x0A})
+        EXPECT_EQ(platform::primaryLanguageIdOfLocale(platform::languageCodeOfPrimaryId(id)), id) << id;
+    EXPECT_EQ(platform::languageCodeOfPrimaryId(0x11), "ja");
+    EXPECT_EQ(platform::languageCodeOfPrimaryId(0), "");
+    EXPECT_EQ(platform::languageCodeOfPrimaryId(0x7F), "");
+}
+
 TEST(SystemInfo, TakesTheFirstOfLcAllLcMessagesAndLangThatIsSet)
 {
     const struct

@@ -1,0 +1,26 @@
+#include "frame/gui/skin/translator.h"
+
+namespace
+{
+
+UTranslator withoutTable;
+UTranslator* current = &withoutTable;
+
+} // namespace
+
+const char* UTranslator::findKey(const char*) const
+{
+    return nullptr;
+}
+
+UTranslator& UTranslator::instance()
+{
+    return *current;
+}
+
+UTranslator* UTranslator::install(UTranslator* translator)
+{
+    UTranslator* previous = current;
+    current = translator ? translator : &withoutTable;
+    return previous;
+}
