@@ -1,6 +1,7 @@
 #include "frame/base/string.h"
 
 #include "frame/base/archive.h"
+#include "frame/collect/attributes.h"
 #include "frame/gui/skin/translated_string.h"
 #include "frame/storage/stream.h"
 
@@ -675,4 +676,15 @@ bool CmString::load(FArchive& archive)
 bool CmString::store(FArchive& archive) const
 {
     return value.writeTo(archive.stream());
+}
+
+bool CmString::saveAttributes(FAttributes& attributes) const
+{
+    attributes.setString("s", value, false);
+    return true;
+}
+
+bool CmString::loadAttributes(FAttributes& attributes)
+{
+    return attributes.getString("s", value);
 }

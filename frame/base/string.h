@@ -163,6 +163,10 @@ public:
     // Archive form: the value's stream form on the archive's stream.
     bool load(FArchive& archive) override;
     bool store(FArchive& archive) const override;
+    // Attribute form: the string member "s". Saving borrows the characters, so the tree must be written out before
+    // the string changes; loading copies them and answers false when the member is missing.
+    bool saveAttributes(FAttributes& attributes) const override;
+    bool loadAttributes(FAttributes& attributes) override;
 
     CmStringValue value;
 };

@@ -1,6 +1,7 @@
 #include "frame/collect/container.h"
 
 #include "frame/base/archive.h"
+#include "frame/collect/attributes.h"
 #include "frame/storage/stream.h"
 
 #include <ostream>
@@ -176,6 +177,29 @@ bool CmContainer::load(FArchive& archive)
     int16_t mode = kBorrowed;
     int32_t count = 0;
     return readArchiveHeader(archive, mode, count) && makeRoomFor(count) && readArchiveElements(archive, mode, count);
+}
+
+bool CmContainer::saveAttributes(FAttributes& attributes) const
+{
+    attributes.setInt("ownership", ownership_);
+    CmAutoPtr<CmIterator> iterator(newIterator());
+    bool appended = true;
+    while (appended && iterator && !iterator->done())
+        appended = attributes.appendObject("obj", iterator->next());
+    return appended;
+}
+
+bool CmContainer::loadAttributes(FAttributes& attributes)
+{
+    ownership_ = kBorrowed;
+    int16_t mode = kBorrowed;
+    attributes.getInt16("ownership", mode);
+    // An element the container refuses is not released: a tree in memory lends its elements instead of handing
+    // them over, and only the tree knows which it did.
+    while (CmObject* element = attributes.nextObject("obj"))
+        add(element);
+    ownership_ = mode;
+    return true;
 }
 
 bool CmContainer::makeRoomFor(int32_t)

@@ -90,6 +90,10 @@ public:
     // then takes the mode read. A null element ends loading with false; the elements read before stay.
     bool load(FArchive& archive) override;
     bool store(FArchive& archive) const override;
+    // Attribute form: the integer member "ownership" and the elements in the object list "obj". Loading adds the
+    // objects of "obj" in the borrowed mode and then takes the mode read (0 when missing).
+    bool saveAttributes(FAttributes& attributes) const override;
+    bool loadAttributes(FAttributes& attributes) override;
 
     // As addAll, but keeps this container's mode (clones in the owned mode).
     bool addAllFrom(const CmContainer& other);
