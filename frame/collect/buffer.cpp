@@ -1,5 +1,7 @@
 #include "frame/collect/buffer.h"
 
+#include "frame/base/archive.h"
+#include "frame/storage/stream.h"
 #include "platform/memory/heap_block.h"
 
 #include <algorithm>
@@ -59,6 +61,26 @@ bool CmBuffer::equals(const CmBuffer& other) const
 bool CmBuffer::isEqual(const CmObject* other) const
 {
     return other && other->isKindOf("CmBuffer") && equals(*static_cast<const CmBuffer*>(other));
+}
+
+bool CmBuffer::store(FArchive& archive) const
+{
+    FStream& stream = archive.stream();
+    return stream.writeInt32(capacity_) && stream.writeInt32(usedSize_) &&
+           (capacity_ == 0 || stream.writeBytes(data_, capacity_));
+}
+
+bool CmBuffer::load(FArchive& archive)
+{
+    FStream& stream = archive.stream();
+    int32_t capacity = 0;
+    int32_t used = 0;
+    // The used size follows the capacity, and then come the capacity bytes.
+    if (!stream.readInt32(capacity) || capacity < 0 || capacity > archive.bytesLeft() - 4 || !setCapacity(capacity) ||
+        !stream.readInt32(used))
+        return false;
+    usedSize_ = std::clamp(used, 0, capacity_);
+    return capacity_ == 0 || stream.readBytes(data_, capacity_);
 }
 
 bool CmBuffer::appendByte(uint8_t byte)

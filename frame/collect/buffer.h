@@ -36,6 +36,10 @@ public:
     // The same capacity and the same bytes over the whole capacity; the used sizes do not count.
     bool equals(const CmBuffer& other) const;
     bool isEqual(const CmObject* other) const override;
+    // Archive form: int32 capacity, int32 used size, then the capacity bytes. Loading refuses a capacity the data
+    // cannot hold and keeps the used size within the capacity; false when the data ends early.
+    bool load(FArchive& archive) override;
+    bool store(FArchive& archive) const override;
 
     // Appends grow a full block by the grow step (append: by length + grow step). When the growth cannot be
     // allocated nothing is appended and the answer is false; null bytes also answer false.
