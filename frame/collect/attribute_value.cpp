@@ -1,5 +1,8 @@
 #include "frame/collect/attribute_value.h"
 
+#include "frame/base/archive.h"
+#include "frame/storage/stream.h"
+
 #include <new>
 
 FCLASS_DEFINE(FAttributeValue, CmObject, 0)
@@ -119,6 +122,79 @@ const char* FAttributeValue::getString() const
     return nullptr;
 }
 
+bool FAttributeValue::store(FArchive& archive) const
+{
+    FStream& stream = archive.stream();
+    bool written = stream.writeInt16(int16_t(flags_));
+    switch (flags_ & kTypeBits)
+    {
+        case kObject:
+            written = archive.writeObject(cell_.object, true) && written;
+            break;
+        case kString:
+            if (flags_ & kShared)
+                return false; // borrowed characters have no object to store
+            written = archive.writeObject(cell_.string, true) && written;
+            break;
+        case kInteger:
+            written = stream.writeInt64(cell_.integer) && written;
+            break;
+        case kFloat:
+            written = stream.writeDouble(cell_.number) && written;
+            break;
+        default:
+            return false;
+    }
+    return written && archive.errorCode() == 0;
+}
+
+bool FAttributeValue::load(FArchive& archive)
+{
+    FStream& stream = archive.stream();
+    uint16_t stored = 0;
+    clear();
+    if (!stream.readUInt16(stored) || archive.errorCode() != 0)
+        return false;
+    flags_ = stored;
+    bool read = true;
+    switch (flags_ & kTypeBits)
+    {
+        case kObject:
+        {
+            // The reader hands over one reference, which a borrowing value would never give back.
+            cell_.object = archive.readObject("CmObject", true);
+            if (!(flags_ & (kShared | kOwned)))
+                flags_ |= kOwned;
+            break;
+        }
+        case kString:
+        {
+            // Whatever the stored ownership, the cell holds the string object just read, owned.
+            CmObject* string = archive.readObject("CmString", true);
+            flags_ &= uint16_t(~kShared);
+            if (string && !string->isKindOf("CmString"))
+            {
+                string->release();
+                string = nullptr;
+                read = false;
+            }
+            cell_.string = static_cast<CmString*>(string);
+            break;
+        }
+        case kInteger:
+            read = stream.readInt64(cell_.integer);
+            break;
+        case kFloat:
+            read = stream.readDouble(cell_.number);
+            break;
+        default:
+            // No type, or more than one: nothing is known about what follows.
+            flags_ &= kMarkerBits;
+            return false;
+    }
+    return read && archive.errorCode() == 0;
+}
+
 bool FStringIDAttribute::isEqual(const CmObject* other) const
 {
     const auto* keyed = dynamic_cast<const FStringIDAttribute*>(other);
@@ -148,4 +224,24 @@ int32_t FIntIDAttribute::compare(const CmObject* other) const
     if (keyed->key == key)
         return 0;
     return uint32_t(keyed->key) < uint32_t(key) ? 1 : -1;
+}
+
+bool FStringIDAttribute::store(FArchive& archive) const
+{
+    return archive.writeString(key) && FAttributeValue::store(archive);
+}
+
+bool FStringIDAttribute::load(FArchive& archive)
+{
+    return archive.readString(key) && FAttributeValue::load(archive);
+}
+
+bool FIntIDAttribute::store(FArchive& archive) const
+{
+    return archive.stream().writeInt32(key) && FAttributeValue::store(archive);
+}
+
+bool FIntIDAttribute::load(FArchive& archive)
+{
+    return archive.stream().readInt32(key) && FAttributeValue::load(archive);
 }

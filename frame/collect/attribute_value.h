@@ -53,6 +53,13 @@ public:
     // A string's characters (an owned empty string gives ""), a CmString object's characters, else null.
     const char* getString() const;
 
+    // Archive form: the flags (16 bits), then an object or a string as a shared object reference, or the number.
+    // store answers false for a borrowed string and for an empty value (after writing the flags). load takes
+    // objects only through the archive's checked reading and always holds what it read: a string as an owned
+    // CmString, an object stored as borrowed as owned. Flags with more than one type bit, or none, answer false.
+    bool load(FArchive& archive) override;
+    bool store(FArchive& archive) const override;
+
     // Readers of the cell: the number or object when the value holds one of that type, else 0, 0.0 or null.
     int64_t intValue() const { return (flags_ & kInteger) ? cell_.integer : 0; }
     double floatValue() const { return (flags_ & kFloat) ? cell_.number : 0.0; }
@@ -84,6 +91,9 @@ public:
     // By key, with the process-wide case mode; a null and an empty key are equal.
     bool isEqual(const CmObject* other) const override;
     int32_t compare(const CmObject* other) const override;
+    // The key in the string's stream form, then the value.
+    bool load(FArchive& archive) override;
+    bool store(FArchive& archive) const override;
 
     CmStringValue key;
 };
@@ -98,6 +108,9 @@ public:
     bool isEqual(const CmObject* other) const override;
     // Keys in unsigned order: 0 when equal, 1 when other's key is smaller, else -1.
     int32_t compare(const CmObject* other) const override;
+    // The key as a 32-bit integer, then the value.
+    bool load(FArchive& archive) override;
+    bool store(FArchive& archive) const override;
 
     int32_t key;
 };
