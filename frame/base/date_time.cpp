@@ -149,7 +149,7 @@ int64_t floorMod(int64_t a, int64_t b)
 // The locale of the user-interface language, in its default region.
 QLocale interfaceLocale()
 {
-    const auto id = uint16_t(languageIdentifier(UController::getLanguage()));
+    const uint16_t id = languageIdAt(UController::getLanguage());
     const std::string_view code = platform::languageCodeOfPrimaryId(id);
     return QLocale(QString::fromLatin1(code.data(), qsizetype(code.size())));
 }

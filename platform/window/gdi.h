@@ -21,6 +21,7 @@ struct GdiObject
         Font,
         Region,
         Bitmap,
+        Palette,
     };
     explicit GdiObject(Kind kind) : kind(kind) {}
     virtual ~GdiObject() = default;

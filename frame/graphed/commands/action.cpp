@@ -1,0 +1,3 @@
+#include "frame/graphed/commands/action.h"
+
+FCLASS_DEFINE(GAction, FShared, 0)
