@@ -108,6 +108,9 @@ public:
     // The frame a window manager draws for surfaces of a kind, inside their window rectangle: the window system
     // leaves it out of the client area and does not draw it. A guess until hostSurfaceFramed tells a surface's own.
     virtual QMargins decoration(SurfaceKind) { return QMargins(); }
+    // The user moves (hit HTCAPTION) or sizes (hit HTLEFT ... HTBOTTOMRIGHT) the surface with the window manager's
+    // own interaction; its moves come back through hostSurfaceMoved. False leaves it to the window system's loop.
+    virtual bool beginMoveSize(SurfaceId, LRESULT /*hit*/) { return false; }
 
     // Pointer and keys: live state, with the "pressed since the last query" bit of GetAsyncKeyState.
     virtual POINT cursorPos() = 0;

@@ -457,6 +457,12 @@ void MemoryHost::present(SurfaceId surface, const QImage&, const QRegion& dirty)
     }
 }
 
+bool MemoryHost::beginMoveSize(SurfaceId surface, LRESULT hit)
+{
+    moveSizeRequests.emplace_back(surface, hit);
+    return false;
+}
+
 void MemoryHost::setCursorPos(POINT point)
 {
     moveMouse(point);

@@ -63,6 +63,9 @@ public:
     SurfaceId surfaceId(HWND window) const;   // 0 when the window has none
     std::vector<HWND> stackedWindows() const; // shown surfaces, top first
     void clearPresented();
+    // The interactive moves and sizes asked of the host (surface, hit code); the host leaves them to the window
+    // system's own loop.
+    std::vector<std::pair<SurfaceId, LRESULT>> moveSizeRequests;
     SurfaceId capturedSurface() const { return capture_; }
     HCURSOR shownCursor() const { return cursor_; }
     bool cursorShown() const { return cursorShown_; }
@@ -89,6 +92,7 @@ public:
     void activateSurface(SurfaceId surface) override;
     void present(SurfaceId surface, const QImage& raster, const QRegion& dirty) override;
     QMargins decoration(SurfaceKind kind) override;
+    bool beginMoveSize(SurfaceId surface, LRESULT hit) override;
     POINT cursorPos() override { return cursorPos_; }
     void setCursorPos(POINT point) override;
     SHORT asyncKeyState(int virtualKey) override;

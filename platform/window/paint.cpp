@@ -287,7 +287,9 @@ QRegion visibleRegion(const Window* window, bool clientOnly)
     if (!isVisible(window))
         return QRegion();
     const Window* top = root(const_cast<Window*>(window));
-    if ((top->style & WS_MINIMIZE) || (window->style & WS_MINIMIZE) || !top->raster)
+    // A minimized child window shows its frame and nothing of its client area or its children.
+    const bool minimized = window->style & WS_MINIMIZE;
+    if ((top->style & WS_MINIMIZE) || (minimized && (clientOnly || window == top)) || !top->raster)
         return QRegion();
     QRegion region = clientOnly ? QRegion(QRect(clientOrigin(window), clientArea(window).size())) : shapedArea(window);
     if (clientOnly && window->shape)
@@ -308,7 +310,7 @@ QRegion visibleRegion(const Window* window, bool clientOnly)
             }
     }
     region &= top->raster->rect();
-    if (window->style & WS_CLIPCHILDREN)
+    if ((window->style & WS_CLIPCHILDREN) && !minimized)
         for (const Window* child : window->children)
             if (child->style & WS_VISIBLE)
                 region -= shapedArea(child);

@@ -157,7 +157,10 @@ Window* windowToPaint(HWND filter)
     forEachWindow(
         [&](Window* window)
         {
-            if (!isVisible(window) || (window->style & WS_MINIMIZE))
+            // A minimized child window still shows its frame (a caption strip); a minimized top-level window
+            // shows nothing.
+            const bool minimized = window->style & WS_MINIMIZE;
+            if (!isVisible(window) || (minimized && isTopLevel(window)))
                 return true;
             if (window->frameDirty)
             {
@@ -167,7 +170,7 @@ Window* windowToPaint(HWND filter)
                 if (!find(handle))
                     return true;
             }
-            if (!window->update.isEmpty() && matchesWindow(window->handle, filter))
+            if (!minimized && !window->update.isEmpty() && matchesWindow(window->handle, filter))
             {
                 found = window;
                 return false;
@@ -366,6 +369,19 @@ UINT buttonMessage(int button, bool down, bool nonClient)
     return base;
 }
 
+// A press inside an MDI child that its client does not hold active activates it, as a press in an inactive
+// top-level window does.
+bool inInactiveMdiChild(Window* window)
+{
+    for (Window* w = window; w && (w->style & WS_CHILD); w = w->parent)
+        if (w->exStyle & WS_EX_MDICHILD)
+        {
+            const HWND handle = w->handle;
+            return send(w->parent, WM_MDIGETACTIVE, 0, 0) != reinterpret_cast<LRESULT>(handle);
+        }
+    return false;
+}
+
 // The window a mouse event belongs to, and where in it.
 Window* mouseTarget(POINT point, LRESULT* hit)
 {
@@ -437,7 +453,7 @@ void translateMouse(const InputEvent& event)
                 activate(popup, WA_CLICKACTIVE);
             return;
         }
-        if (top != s.active || !s.applicationActive)
+        if (top != s.active || !s.applicationActive || inInactiveMdiChild(window))
         {
             const LRESULT answer = send(window, WM_MOUSEACTIVATE, reinterpret_cast<WPARAM>(top->handle),
                                         MAKELPARAM(WORD(hit), WORD(mouseMessage)));

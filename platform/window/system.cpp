@@ -4,6 +4,7 @@
 #include "platform/window/system.h"
 
 #include "platform/window/controls/controls.h"
+#include "platform/window/mdi/mdi.h"
 
 #include <algorithm>
 #include <sys/syscall.h>
@@ -253,8 +254,9 @@ void installHost(Host& host)
     slot.window = std::move(desktop);
     s.slotTable.push_back(std::move(slot));
 
-    // The classes every program finds ready: the child controls the layer draws itself.
+    // The classes every program finds ready: the child controls and the MDI client the layer draws itself.
     registerControlClasses();
+    registerMdiClasses();
 }
 
 void uninstallHost()

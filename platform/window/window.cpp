@@ -455,6 +455,10 @@ bool setWindowPos(Window* window, HWND insertAfter, int x, int y, int cx, int cy
         flags &= ~SWP_SHOWWINDOW;
     if ((flags & SWP_HIDEWINDOW) && !wasVisible)
         flags &= ~SWP_HIDEWINDOW;
+    // Child windows are never activated; an MDI child that is not minimized hears of it (WM_CHILDACTIVATE) and has
+    // its client activate it.
+    const bool childActivation =
+        !topLevel && !(flags & (SWP_NOACTIVATE | SWP_HIDEWINDOW)) && (window->exStyle & WS_EX_MDICHILD);
     if (!topLevel)
         flags |= SWP_NOACTIVATE;
 
@@ -596,6 +600,8 @@ bool setWindowPos(Window* window, HWND insertAfter, int x, int y, int cx, int cy
     position.cy = height(window->window);
     position.flags = flags | (clientSized ? 0 : SWP_NOCLIENTSIZE) | (clientMoved ? 0 : SWP_NOCLIENTMOVE);
     send(window, WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&position));
+    if (childActivation && find(handle) && (window->style & WS_VISIBLE) && !(window->style & WS_MINIMIZE))
+        send(window, WM_CHILDACTIVATE, 0, 0);
     return true;
 }
 
@@ -780,6 +786,9 @@ HWND CreateWindowEx(DWORD exStyle, const char* className, const char* windowName
         SetLastError(ERROR_CANNOT_FIND_WND_CLASS);
         return nullptr;
     }
+    // An MDI child is a child window of the client it names, whatever the style says.
+    if (exStyle & WS_EX_MDICHILD)
+        style = (style & ~WS_POPUP) | WS_CHILD | WS_CLIPSIBLINGS;
     Window* parent = s.desktop;
     Window* owner = nullptr;
     if (style & WS_CHILD)
@@ -869,8 +878,8 @@ HWND CreateWindowEx(DWORD exStyle, const char* className, const char* windowName
     create.lpszClass = className;
     create.dwExStyle = exStyle;
 
-    // Overlapped and sizable windows keep within their tracking size from the start.
-    if ((style & WS_THICKFRAME) || !(style & (WS_POPUP | WS_CHILD)))
+    // Overlapped, sizable and MDI windows keep within their tracking size from the start.
+    if ((style & WS_THICKFRAME) || !(style & (WS_POPUP | WS_CHILD)) || (exStyle & WS_EX_MDICHILD))
     {
         const MINMAXINFO info = minMaxInfo(window);
         if (!find(handle))
@@ -1734,9 +1743,10 @@ HWND WindowFromPoint(POINT point)
         if (top->shape && !top->shape->contains(QPoint(point.x - rect.left, point.y - rect.top)))
             continue;
         Window* window = top;
-        while (Window* child = childAt(window, point, true, true))
+        while (!(window->style & WS_MINIMIZE)) // a minimized child window hides its children
         {
-            if (child == window)
+            Window* child = childAt(window, point, true, true);
+            if (!child || child == window)
                 break;
             window = child;
         }

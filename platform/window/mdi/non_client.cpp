@@ -1,0 +1,235 @@
+// The non-client hook: hit testing and painting of the caption strip, and the presses and double clicks on the
+// caption, its buttons and the sizing border.
+
+#include "platform/window/mdi/non_client.h"
+
+#include "platform/window/host.h"
+
+namespace platform::mdi
+{
+
+namespace
+{
+
+// The hook paints after the rest of DefWindowProc has drawn the frame: it calls DefWindowProc again and steps aside
+// for that one message.
+struct Reentry
+{
+    HWND window = nullptr;
+    UINT message = 0;
+};
+
+Reentry& reentry()
+{
+    static Reentry current;
+    return current;
+}
+
+LRESULT defaultHandling(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    const Reentry saved = reentry();
+    reentry() = Reentry{window, message};
+    const LRESULT result = DefWindowProc(window, message, wParam, lParam);
+    reentry() = saved;
+    return result;
+}
+
+QPoint windowPoint(HWND window, POINT screen)
+{
+    RECT rect{};
+    GetWindowRect(window, &rect);
+    return QPoint(screen.x - rect.left, screen.y - rect.top);
+}
+
+POINT pointOf(LPARAM lParam)
+{
+    return POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+}
+
+// The caption's own hit codes; HTNOWHERE outside the caption strip.
+LRESULT captionHit(HWND window, POINT screen)
+{
+    const CaptionLayout layout = captionLayout(window);
+    const QPoint point = windowPoint(window, screen);
+    if (!layout.caption.contains(point))
+        return HTNOWHERE;
+    switch (layout.buttonAt(point))
+    {
+        case CaptionButton::Minimize:
+            return HTMINBUTTON;
+        case CaptionButton::Maximize:
+            return HTMAXBUTTON;
+        case CaptionButton::Close:
+            return HTCLOSE;
+        case CaptionButton::None:
+            break;
+    }
+    return layout.icon.contains(point) ? HTSYSMENU : HTCAPTION;
+}
+
+CaptionButton buttonOfHit(WPARAM hit)
+{
+    switch (LRESULT(hit))
+    {
+        case HTMINBUTTON:
+            return CaptionButton::Minimize;
+        case HTMAXBUTTON:
+            return CaptionButton::Maximize;
+        case HTCLOSE:
+            return CaptionButton::Close;
+        default:
+            return CaptionButton::None;
+    }
+}
+
+bool isMouseMove(UINT message)
+{
+    return message == WM_MOUSEMOVE || message == WM_NCMOUSEMOVE;
+}
+
+bool isLeftUp(UINT message)
+{
+    return message == WM_LBUTTONUP || message == WM_NCLBUTTONUP;
+}
+
+// A caption button follows the pointer while the left button is held: drawn pushed in while the pointer is over it,
+// and carried out when released there.
+void trackButton(HWND window, CaptionButton button)
+{
+    if (!buttonEnabled(window, button))
+        return;
+    SetCapture(window);
+    bool inside = true;
+    paintCaptionStrip(window, button);
+    MSG message;
+    POINT last{};
+    while (GetCapture() == window)
+    {
+        if (!GetMessage(&message, nullptr, 0, 0))
+        {
+            PostQuitMessage(int(message.wParam));
+            inside = false;
+            break;
+        }
+        if (isMouseMove(message.message) || isLeftUp(message.message))
+        {
+            last = message.pt;
+            const bool over = captionLayout(window).rectOf(button).contains(windowPoint(window, message.pt));
+            if (over != inside)
+            {
+                inside = over;
+                paintCaptionStrip(window, inside ? button : CaptionButton::None);
+            }
+            if (isLeftUp(message.message))
+                break;
+            continue;
+        }
+        if ((message.message == WM_KEYDOWN || message.message == WM_SYSKEYDOWN) && message.wParam == VK_ESCAPE)
+        {
+            inside = false;
+            break;
+        }
+        TranslateMessage(&message);
+        DispatchMessage(&message);
+        if (!IsWindow(window))
+            return;
+    }
+    if (GetCapture() == window)
+        ReleaseCapture();
+    if (!IsWindow(window))
+        return;
+    paintCaptionStrip(window);
+    if (inside)
+        SendMessage(window, WM_SYSCOMMAND, buttonCommand(window, button),
+                    MAKELPARAM(WORD(SHORT(last.x)), WORD(SHORT(last.y))));
+}
+
+bool pressed(HWND window, WPARAM hit, LPARAM lParam, bool doubleClick)
+{
+    const DWORD style = DWORD(GetWindowLongPtr(window, GWL_STYLE));
+    if (const CaptionButton button = buttonOfHit(hit); button != CaptionButton::None)
+    {
+        trackButton(window, button);
+        return true;
+    }
+    switch (LRESULT(hit))
+    {
+        case HTCAPTION:
+            if (!doubleClick)
+                SendMessage(window, WM_SYSCOMMAND, SC_MOVE | WPARAM(HTCAPTION), lParam);
+            else if (IsIconic(window) || IsZoomed(window))
+                SendMessage(window, WM_SYSCOMMAND, SC_RESTORE, lParam);
+            else if (style & WS_MAXIMIZEBOX)
+                SendMessage(window, WM_SYSCOMMAND, SC_MAXIMIZE, lParam);
+            return true;
+        case HTSYSMENU:
+            if (doubleClick && (style & WS_SYSMENU))
+                SendMessage(window, WM_SYSCOMMAND, SC_CLOSE, lParam);
+            return doubleClick;
+        case HTLEFT:
+        case HTRIGHT:
+        case HTTOP:
+        case HTTOPLEFT:
+        case HTTOPRIGHT:
+        case HTBOTTOM:
+        case HTBOTTOMLEFT:
+        case HTBOTTOMRIGHT:
+            if (!doubleClick)
+                SendMessage(window, WM_SYSCOMMAND, SC_SIZE | WPARAM(hit - HTLEFT + 1), lParam);
+            return true;
+        default:
+            return false;
+    }
+}
+
+bool nonClientHook(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result)
+{
+    if (reentry().window == window && reentry().message == message)
+        return false;
+    switch (message)
+    {
+        case WM_NCHITTEST:
+        {
+            const LRESULT hit = captionHit(window, pointOf(lParam));
+            if (hit == HTNOWHERE)
+                return false;
+            *result = hit;
+            return true;
+        }
+        case WM_NCPAINT:
+            if (captionLayout(window).caption.isEmpty())
+                return false;
+            *result = defaultHandling(window, message, wParam, lParam);
+            if (IsWindow(window))
+                paintCaptionStrip(window);
+            return true;
+        case WM_NCLBUTTONDOWN:
+        case WM_NCLBUTTONDBLCLK:
+            if (!pressed(window, wParam, lParam, message == WM_NCLBUTTONDBLCLK))
+                return false;
+            *result = 0;
+            return true;
+        case WM_SYSCOMMAND:
+            switch (wParam & 0xFFF0)
+            {
+                case SC_MOVE:
+                case SC_SIZE:
+                    moveSize(window, wParam, lParam);
+                    *result = 0;
+                    return true;
+                default:
+                    return false;
+            }
+        default:
+            return false;
+    }
+}
+
+} // namespace
+
+void installNonClient()
+{
+    addDefWindowProcHook(nonClientHook);
+}
+
+} // namespace platform::mdi
