@@ -167,5 +167,8 @@ void unwatchDescriptor(int fd);
 using DefWindowProcHook = bool (*)(HWND, UINT, WPARAM, LPARAM, LRESULT* result);
 void addDefWindowProcHook(DefWindowProcHook hook);
 void removeDefWindowProcHook(DefWindowProcHook hook);
+// The rest of DefWindowProc for a message, with `hook` stepping aside for it: a hook that adds to the default
+// handling (drawing over the frame, say) calls it from inside itself.
+LRESULT defWindowProcWithout(DefWindowProcHook hook, HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
 } // namespace platform

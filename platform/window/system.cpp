@@ -27,6 +27,28 @@ std::vector<DefWindowProcHook>& hooks()
     return list;
 }
 
+// Hooks stepping aside for one message of one window while they call the rest of DefWindowProc.
+struct SteppedAside
+{
+    DefWindowProcHook hook;
+    HWND window;
+    UINT message;
+};
+
+std::vector<SteppedAside>& steppedAside()
+{
+    static std::vector<SteppedAside> list;
+    return list;
+}
+
+bool isSteppedAside(DefWindowProcHook hook, HWND window, UINT message)
+{
+    const auto& list = steppedAside();
+    return std::any_of(list.begin(), list.end(),
+                       [&](const SteppedAside& entry)
+                       { return entry.hook == hook && entry.window == window && entry.message == message; });
+}
+
 } // namespace
 
 State& state()
@@ -471,6 +493,14 @@ void removeDefWindowProcHook(DefWindowProcHook hook)
     list.erase(std::remove(list.begin(), list.end(), hook), list.end());
 }
 
+LRESULT defWindowProcWithout(DefWindowProcHook hook, HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    steppedAside().push_back(SteppedAside{hook, window, message});
+    const LRESULT result = DefWindowProc(window, message, wParam, lParam);
+    steppedAside().pop_back();
+    return result;
+}
+
 namespace detail
 {
 namespace
@@ -496,7 +526,7 @@ bool runDefWindowProcHooks(HWND window, UINT message, WPARAM wParam, LPARAM lPar
 {
     const auto list = hooks(); // a hook may remove itself
     for (DefWindowProcHook hook : list)
-        if (hook(window, message, wParam, lParam, result))
+        if (!isSteppedAside(hook, window, message) && hook(window, message, wParam, lParam, result))
             return true;
     return false;
 }

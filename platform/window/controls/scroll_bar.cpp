@@ -672,32 +672,10 @@ LRESULT scrollBarProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lPar
 }
 
 // Non-client handling of WS_HSCROLL and WS_VSCROLL in front of DefWindowProc, which leaves room for the bars and
-// hit-tests them. The bars are painted after the frame (DefWindowProc called again with this hook stepping aside),
-// and a press on one starts a gesture.
-struct Reentry
-{
-    HWND window = nullptr;
-    UINT message = 0;
-};
-Reentry& reentry()
-{
-    static Reentry current;
-    return current;
-}
-
-LRESULT defaultHandling(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    const Reentry saved = reentry();
-    reentry() = Reentry{window, message};
-    const LRESULT result = DefWindowProc(window, message, wParam, lParam);
-    reentry() = saved;
-    return result;
-}
-
+// hit-tests them. The bars are painted after the frame (the rest of DefWindowProc runs first), and a press on one
+// starts a gesture.
 bool windowBarHook(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result)
 {
-    if (reentry().window == window && reentry().message == message)
-        return false;
     if (message == WM_NCDESTROY)
     {
         windowBars().erase({window, SB_HORZ});
@@ -712,7 +690,7 @@ bool windowBarHook(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRES
     switch (message)
     {
         case WM_NCPAINT:
-            *result = defaultHandling(window, message, wParam, lParam);
+            *result = defWindowProcWithout(windowBarHook, window, message, wParam, lParam);
             drawWindowBars(window);
             return true;
         case WM_NCLBUTTONDOWN:

@@ -11,29 +11,6 @@ namespace platform::mdi
 namespace
 {
 
-// The hook paints after the rest of DefWindowProc has drawn the frame: it calls DefWindowProc again and steps aside
-// for that one message.
-struct Reentry
-{
-    HWND window = nullptr;
-    UINT message = 0;
-};
-
-Reentry& reentry()
-{
-    static Reentry current;
-    return current;
-}
-
-LRESULT defaultHandling(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    const Reentry saved = reentry();
-    reentry() = Reentry{window, message};
-    const LRESULT result = DefWindowProc(window, message, wParam, lParam);
-    reentry() = saved;
-    return result;
-}
-
 QPoint windowPoint(HWND window, POINT screen)
 {
     RECT rect{};
@@ -184,8 +161,6 @@ bool pressed(HWND window, WPARAM hit, LPARAM lParam, bool doubleClick)
 
 bool nonClientHook(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result)
 {
-    if (reentry().window == window && reentry().message == message)
-        return false;
     switch (message)
     {
         case WM_NCHITTEST:
@@ -199,7 +174,8 @@ bool nonClientHook(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRES
         case WM_NCPAINT:
             if (captionLayout(window).caption.isEmpty())
                 return false;
-            *result = defaultHandling(window, message, wParam, lParam);
+            // The caption goes over the frame the rest of DefWindowProc draws.
+            *result = defWindowProcWithout(nonClientHook, window, message, wParam, lParam);
             if (IsWindow(window))
                 paintCaptionStrip(window);
             return true;

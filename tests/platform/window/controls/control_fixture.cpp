@@ -1,6 +1,7 @@
 #include "tests/platform/window/controls/control_fixture.h"
 
-#include <QGuiApplication>
+#include "tests/support/gui_application.h"
+
 #include <map>
 #include <memory>
 
@@ -12,23 +13,13 @@ namespace
 
 constexpr const char* parentClass = "ControlTestParent";
 
-void ensureGuiApplication()
-{
-    if (QGuiApplication::instance() != nullptr)
-        return;
-    static int argc = 1;
-    static char name[] = "platform_tests";
-    static char* argv[] = {name, nullptr};
-    static QGuiApplication application(argc, argv);
-}
-
 } // namespace
 
 ControlTest* ControlTest::current_ = nullptr;
 
 ControlTest::ControlTest()
 {
-    ensureGuiApplication();
+    ardevorz::testing::ensureGuiApplication();
     current_ = this;
     host.setStallHandler([](const char* reason) { ADD_FAILURE() << "the queue stalled: " << reason; });
     WNDCLASS windowClass;

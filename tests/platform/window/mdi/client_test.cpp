@@ -133,7 +133,7 @@ TEST_F(ClientTest, AMaximizedChildFillsTheClientWithItsFrameOutside)
     EXPECT_EQ(placeOf(document1), (RECT{10, 10, 310, 210}));
 }
 
-TEST_F(ClientTest, ActivatingAnotherChildWhileOneIsMaximizedMaximizesIt)
+TEST_F(ClientTest, AMaximizedChildHandsItsStateToTheChildTakingItsPlace)
 {
     HWND first = document(RECT{10, 10, 310, 210});
     HWND second = document(RECT{50, 50, 350, 250});
@@ -143,11 +143,15 @@ TEST_F(ClientTest, ActivatingAnotherChildWhileOneIsMaximizedMaximizesIt)
     EXPECT_TRUE(IsZoomed(first));
     EXPECT_FALSE(IsZoomed(second));
     EXPECT_EQ(placeOf(second), (RECT{50, 50, 350, 250}));
+    // Destroyed, the maximized child leaves the next one maximized.
+    SendMessage(client, WM_MDIDESTROY, reinterpret_cast<WPARAM>(first), 0);
+    EXPECT_EQ(active(), second);
+    EXPECT_TRUE(IsZoomed(second));
     // A child that cannot be maximized is activated as it is, and the maximized one is restored.
     HWND fixed = document(RECT{100, 100, 300, 200}, WS_CAPTION | WS_SYSMENU | WS_VISIBLE);
     EXPECT_EQ(active(), fixed);
     EXPECT_FALSE(IsZoomed(fixed));
-    EXPECT_FALSE(IsZoomed(first));
+    EXPECT_FALSE(IsZoomed(second));
 }
 
 TEST_F(ClientTest, MinimizedChildrenLineUpAlongTheBottom)
@@ -195,16 +199,6 @@ TEST_F(ClientTest, DestroyActivatesTheNextChildAndTheLastLeavesTheFocusFree)
     EXPECT_EQ(GetFocus(), nullptr);
     SetFocus(frame);
     EXPECT_EQ(GetAncestor(GetFocus(), GA_ROOT), frame);
-}
-
-TEST_F(ClientTest, DestroyingTheMaximizedChildMaximizesTheNext)
-{
-    HWND first = document(RECT{10, 10, 310, 210});
-    HWND second = document(RECT{30, 30, 330, 230});
-    ShowWindow(second, SW_SHOWMAXIMIZED);
-    SendMessage(client, WM_MDIDESTROY, reinterpret_cast<WPARAM>(second), 0);
-    EXPECT_EQ(active(), first);
-    EXPECT_TRUE(IsZoomed(first));
 }
 
 // Injects keys, then offers every message to the accelerators before dispatching it; answers how many were taken.

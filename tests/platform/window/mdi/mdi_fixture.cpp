@@ -1,27 +1,12 @@
 #include "tests/platform/window/mdi/mdi_fixture.h"
 
 #include "platform/window/paint.h"
+#include "tests/support/gui_application.h"
 
-#include <QGuiApplication>
 #include <cstdlib>
 
 namespace mdi_test
 {
-
-namespace
-{
-
-void ensureGuiApplication()
-{
-    if (QGuiApplication::instance() != nullptr)
-        return;
-    static int argc = 1;
-    static char name[] = "platform_tests";
-    static char* argv[] = {name, nullptr};
-    static QGuiApplication application(argc, argv);
-}
-
-} // namespace
 
 MdiTest*& MdiTest::self()
 {
@@ -31,7 +16,7 @@ MdiTest*& MdiTest::self()
 
 MdiTest::MdiTest()
 {
-    ensureGuiApplication();
+    ardevorz::testing::ensureGuiApplication();
     self() = this;
     WNDCLASS windowClass;
     windowClass.lpfnWndProc = frameProcedure;
