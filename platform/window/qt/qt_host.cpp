@@ -511,6 +511,26 @@ void QtHost::activateSurface(SurfaceId surface)
     }
 }
 
+bool QtHost::beginMoveSize(SurfaceId surface, LRESULT hit)
+{
+    // The window manager moves or sizes the window itself while the pointer's button is held.
+    SurfaceWindow* window = surfaceOf(surface);
+    if (window == nullptr || !window->isVisible())
+        return false;
+    if (hit == HTCAPTION)
+        return window->startSystemMove();
+    Qt::Edges edges;
+    if (hit == HTLEFT || hit == HTTOPLEFT || hit == HTBOTTOMLEFT)
+        edges |= Qt::LeftEdge;
+    if (hit == HTRIGHT || hit == HTTOPRIGHT || hit == HTBOTTOMRIGHT)
+        edges |= Qt::RightEdge;
+    if (hit == HTTOP || hit == HTTOPLEFT || hit == HTTOPRIGHT)
+        edges |= Qt::TopEdge;
+    if (hit == HTBOTTOM || hit == HTBOTTOMLEFT || hit == HTBOTTOMRIGHT)
+        edges |= Qt::BottomEdge;
+    return edges != Qt::Edges() && window->startSystemResize(edges);
+}
+
 void QtHost::present(SurfaceId surface, const QImage& raster, const QRegion& dirty)
 {
     SurfaceWindow* window = surfaceOf(surface);

@@ -55,6 +55,7 @@ public:
     void activateSurface(SurfaceId surface) override;
     void present(SurfaceId surface, const QImage& raster, const QRegion& dirty) override;
     QMargins decoration(SurfaceKind kind) override;
+    bool beginMoveSize(SurfaceId surface, LRESULT hit) override;
     POINT cursorPos() override;
     void setCursorPos(POINT point) override;
     SHORT asyncKeyState(int virtualKey) override;
