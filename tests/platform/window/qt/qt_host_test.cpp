@@ -276,6 +276,14 @@ TEST_F(QtHostTest, PointerStateIsLive)
         DispatchMessage(&message);
     EXPECT_FALSE(GetAsyncKeyState(VK_LBUTTON) & 0x8000);
 
+    // A key held before anything was read from the server (a modifier held at start) is seen down.
+    ASSERT_TRUE(xdotool({"keydown", "shift"}));
+    EXPECT_TRUE(GetAsyncKeyState(VK_SHIFT) & 0x8000);
+    EXPECT_TRUE(GetAsyncKeyState(VK_LSHIFT) & 0x8000);
+    EXPECT_FALSE(GetAsyncKeyState(VK_RSHIFT) & 0x8000);
+    ASSERT_TRUE(xdotool({"keyup", "shift"}));
+    EXPECT_FALSE(GetAsyncKeyState(VK_SHIFT) & 0x8000);
+
     // Escape keeps "pressed since the last query" until the next query.
     log.clear();
     ASSERT_TRUE(xdotool({"key", "Escape"}));
@@ -348,6 +356,14 @@ TEST_F(QtHostTest, WindowRectanglesIncludeTheWindowManagersFrame)
     EXPECT_TRUE(IsZoomed(window));
     ShowWindow(window, SW_RESTORE);
     EXPECT_TRUE(pumpUntil([&] { return property(window, "_NET_WM_STATE").find("MAXIMIZED") == std::string::npos; }));
+
+    // Minimized by the window manager, the window hears it as the system command.
+    log.clear();
+    ASSERT_TRUE(xdotool({"windowminimize", windowId(window)}));
+    EXPECT_TRUE(pumpUntil([&] { return IsIconic(window) != FALSE; }));
+    const Logged* command = find(window, WM_SYSCOMMAND);
+    ASSERT_NE(command, nullptr);
+    EXPECT_EQ(command->wParam & 0xFFF0, SC_MINIMIZE);
 }
 
 TEST_F(QtHostTest, KindsOfWindowsCarryTheirHints)
