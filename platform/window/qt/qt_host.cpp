@@ -204,8 +204,6 @@ public:
             const auto* property = reinterpret_cast<const xcb_property_notify_event_t*>(event);
             if (property->atom == host_.frameExtentsAtom_)
                 host_.frameExtentsChanged(property->window);
-            else if (property->atom == host_.timestampAtom_)
-                host_.serverTime_ = true;
         }
         return false;
     }
@@ -261,7 +259,6 @@ QtHost::QtHost(std::unique_ptr<QGuiApplication> application, xcb_connection_t* c
     root_ = screens.data ? screens.data->root : 0;
     frameExtentsAtom_ = internAtom(connection_, "_NET_FRAME_EXTENTS");
     opacityAtom_ = internAtom(connection_, "_NET_WM_WINDOW_OPACITY");
-    timestampAtom_ = internAtom(connection_, "_ARDEVORZ_TIMESTAMP");
     keys_->load(connection_);
     const char* keyboardExtension = "XKEYBOARD";
     xcb_query_extension_reply_t* xkb = xcb_query_extension_reply(
@@ -419,8 +416,6 @@ void QtHost::setSurfaceState(SurfaceId surface, SurfaceState state, bool activat
     else if (state == SurfaceState::Maximized)
         states = Qt::WindowMaximized;
     window->requestedStates = states;
-    if (activate && window->hidden)
-        learnServerTime(window);
     window->setProperty("_q_showWithoutActivating", !activate || window->kind == SurfaceKind::Menu);
     window->setWindowStates(states);
     if (window->hidden)
@@ -433,22 +428,6 @@ void QtHost::setSurfaceState(SurfaceId surface, SurfaceState state, bool activat
         activating_ = window->id;
         window->requestActivate();
     }
-}
-
-void QtHost::learnServerTime(SurfaceWindow* window)
-{
-    // Qt stamps a window it shows, and its activation requests, with the time of the last X event it read; the
-    // window manager ignores both while that time is unknown. A property change brings a time from the server.
-    if (serverTime_ || !timestampAtom_)
-        return;
-    xcb_change_property(connection_, XCB_PROP_MODE_APPEND, xcb_window_t(window->winId()), timestampAtom_,
-                        XCB_ATOM_INTEGER, 32, 0, nullptr);
-    xcb_flush(connection_);
-    QTimer limit;
-    limit.setSingleShot(true);
-    limit.start(2000);
-    while (!serverTime_ && limit.isActive() && !connectionLost())
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents | QEventLoop::ExcludeUserInputEvents);
 }
 
 void QtHost::setSurfaceTitle(SurfaceId surface, const std::string& title)

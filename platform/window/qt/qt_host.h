@@ -92,7 +92,6 @@ private:
     std::optional<QMargins> frameExtents(SurfaceWindow* window);
     void applyCursor(SurfaceWindow* window);
     void reloadKeymap();
-    void learnServerTime(SurfaceWindow* window);
     void markPressed(int virtualKey);
     bool connectionLost();
 
@@ -103,8 +102,6 @@ private:
     uint32_t root_ = 0;
     uint32_t frameExtentsAtom_ = 0;
     uint32_t opacityAtom_ = 0;
-    uint32_t timestampAtom_ = 0;
-    bool serverTime_ = false;
     std::unique_ptr<KeyLayout> keys_;
     bool keymapStale_ = false;
     std::unique_ptr<NativeWatch> watch_;
