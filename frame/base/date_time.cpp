@@ -1,10 +1,12 @@
 #include "frame/base/date_time.h"
 
+#include "frame/base/archive.h"
 #include "frame/base/class.h"
 #include "frame/base/hooks.h"
 #include "frame/base/string.h"
 #include "frame/gui/skin/language_table.h"
 #include "frame/gui/view/controller.h"
+#include "frame/storage/stream.h"
 #include "platform/shell/system_info.h"
 
 #include <QDate>
@@ -303,6 +305,20 @@ void CmDate::print(std::ostream& out) const
     out << text;
 }
 
+bool CmDate::store(FArchive& archive) const
+{
+    return archive.stream().writeUInt32(julian_);
+}
+
+bool CmDate::load(FArchive& archive)
+{
+    uint32_t julian = 0;
+    if (!archive.stream().readUInt32(julian))
+        return false;
+    julian_ = julian;
+    return true;
+}
+
 CmStringValue& CmDate::format(CmStringValue& out, int32_t style) const
 {
     int32_t m, d, y;
@@ -474,6 +490,20 @@ void CmTime::print(std::ostream& out) const
             return;
     }
     out << text;
+}
+
+bool CmTime::store(FArchive& archive) const
+{
+    return archive.stream().writeUInt32(seconds_);
+}
+
+bool CmTime::load(FArchive& archive)
+{
+    uint32_t seconds = 0;
+    if (!archive.stream().readUInt32(seconds))
+        return false;
+    seconds_ = seconds;
+    return true;
 }
 
 CmStringValue& CmTime::format(CmStringValue& out, bool withSecondsShown) const

@@ -53,6 +53,10 @@ public:
     // By the stream's date style: 0 "March 5, 2003", 1 "3/5/3"; other styles write nothing.
     void print(std::ostream& out) const override;
 
+    // The Julian number as an int32 in the stream's byte order; load answers false when it cannot be read.
+    bool store(FArchive& archive) const override;
+    bool load(FArchive& archive) override;
+
     // The short (styles 0 and 1) or long (style 2) date of the user-interface language into out. Answers out.
     CmStringValue& format(CmStringValue& out, int32_t style) const;
 
@@ -107,6 +111,10 @@ public:
     // The date and a blank when the stream prints dates with times; then by the clock style: 0 "1:00:00 pm",
     // 1 "13:00:00 "; other styles write no time.
     void print(std::ostream& out) const override;
+
+    // The seconds as an int32 in the stream's byte order; load answers false when they cannot be read.
+    bool store(FArchive& archive) const override;
+    bool load(FArchive& archive) override;
 
     // The local time of day in the user-interface language, with seconds when asked. Answers out.
     CmStringValue& format(CmStringValue& out, bool withSeconds) const;

@@ -1,6 +1,8 @@
 #include "frame/collect/bit_set.h"
 
+#include "frame/base/archive.h"
 #include "frame/base/class.h"
+#include "frame/storage/stream.h"
 
 #include <algorithm>
 #include <bit>
@@ -174,4 +176,54 @@ int32_t CmBitSet::lastSet() const
             return i * 32 + 31 - std::countl_zero(word);
     }
     return -2;
+}
+
+namespace
+{
+
+// Words are stored least significant byte first, whatever the stream's byte order.
+class ByteOrderOff
+{
+public:
+    explicit ByteOrderOff(FStream& stream) : stream_(stream), swap_(stream.byteSwap) { stream.byteSwap = 0; }
+    ~ByteOrderOff() { stream_.byteSwap = swap_; }
+    ByteOrderOff(const ByteOrderOff&) = delete;
+    ByteOrderOff& operator=(const ByteOrderOff&) = delete;
+
+private:
+    FStream& stream_;
+    int16_t swap_;
+};
+
+} // namespace
+
+bool CmBitSet::store(FArchive& archive) const
+{
+    FStream& stream = archive.stream();
+    if (!stream.writeInt32(bitCount_))
+        return false;
+    const ByteOrderOff littleEndian(stream);
+    for (int32_t i = 0; i < wordCount_; ++i)
+        if (!stream.writeUInt32(words_[i]))
+            return false;
+    return true;
+}
+
+bool CmBitSet::load(FArchive& archive)
+{
+    FStream& stream = archive.stream();
+    int32_t count = 0;
+    if (!stream.readInt32(count) || count < 0 || int64_t(wordsFor(count)) * 4 > archive.bytesLeft())
+        return false;
+    CmBitSet loaded;
+    if (!loaded.setBitCount(count))
+        return false;
+    const ByteOrderOff littleEndian(stream);
+    for (int32_t i = 0; i < loaded.wordCount_; ++i)
+        if (!stream.readUInt32(loaded.words_[i]))
+            return false;
+    bitCount_ = loaded.bitCount_;
+    wordCount_ = loaded.wordCount_;
+    words_ = std::move(loaded.words_);
+    return true;
 }

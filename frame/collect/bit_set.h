@@ -45,6 +45,13 @@ public:
     int32_t firstSet() const;
     int32_t lastSet() const;
 
+    // The int32 bit count in the stream's byte order, then the words least significant byte first whatever the
+    // stream's byte order.
+    bool store(FArchive& archive) const override;
+    // False, with the set unchanged, for a negative count or one whose words are not all in the data; false when
+    // the words end early.
+    bool load(FArchive& archive) override;
+
 private:
     // Set or clear, growing the set first.
     void put(int32_t bit, bool value);
