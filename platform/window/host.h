@@ -14,6 +14,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace platform
@@ -131,6 +132,14 @@ public:
     // The text slot of the clipboard (UTF-8).
     virtual std::optional<std::string> clipboardText() = 0;
     virtual void setClipboardText(const std::string& text) = 0;
+    // The clipboard by MIME type: the types offered now, the bytes of one (null when it is not offered or is larger
+    // than a transfer may be), offering several types at once as this program's, and who owns it. Releasing gives
+    // up only this program's ownership: data another program owns stays.
+    virtual std::vector<std::string> clipboardTypes() = 0;
+    virtual std::optional<std::string> clipboardData(const std::string& mimeType) = 0;
+    virtual void setClipboardOffers(const std::vector<std::pair<std::string, std::string>>& offers) = 0;
+    virtual bool ownsClipboard() = 0;
+    virtual void releaseClipboard() = 0;
 
     // Events. dispatchPending hands everything already read to the window system (the host* calls below) on the
     // owning thread. wait blocks until an event, the deadline (now() milliseconds), a watched descriptor or wake();

@@ -664,3 +664,65 @@ void MemoryHost::wake()
 }
 
 } // namespace platform
+
+namespace platform
+{
+
+void MemoryHost::otherProgramCopies(std::string text, std::map<std::string, std::string> others)
+{
+    clipboard = std::move(text);
+    clipboardOthers = std::move(others);
+    clipboardOurs = false;
+}
+
+void MemoryHost::setClipboardText(const std::string& text)
+{
+    clipboard = text;
+    clipboardOthers.clear();
+    clipboardOurs = true;
+}
+
+std::vector<std::string> MemoryHost::clipboardTypes()
+{
+    std::vector<std::string> types;
+    if (!clipboard.empty())
+        types.push_back("text/plain;charset=utf-8");
+    for (const auto& [type, bytes] : clipboardOthers)
+        types.push_back(type);
+    return types;
+}
+
+std::optional<std::string> MemoryHost::clipboardData(const std::string& mimeType)
+{
+    if (mimeType.compare(0, 10, "text/plain") == 0)
+        return clipboard.empty() ? std::nullopt : std::optional<std::string>(clipboard);
+    auto found = clipboardOthers.find(mimeType);
+    if (found == clipboardOthers.end())
+        return std::nullopt;
+    return found->second;
+}
+
+void MemoryHost::setClipboardOffers(const std::vector<std::pair<std::string, std::string>>& offers)
+{
+    clipboard.clear();
+    clipboardOthers.clear();
+    for (const auto& [type, bytes] : offers)
+    {
+        if (type.compare(0, 10, "text/plain") == 0)
+            clipboard = bytes;
+        else
+            clipboardOthers[type] = bytes;
+    }
+    clipboardOurs = true;
+}
+
+void MemoryHost::releaseClipboard()
+{
+    if (!clipboardOurs)
+        return;
+    clipboard.clear();
+    clipboardOthers.clear();
+    clipboardOurs = false;
+}
+
+} // namespace platform

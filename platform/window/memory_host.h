@@ -76,7 +76,12 @@ public:
     void setStallTimeout(int milliseconds) { stallTimeoutMs_ = milliseconds; }
     int stallCount() const { return stalls_; }
 
+    // The clipboard: its text, its other MIME types, and whether this program owns it. Another program copying
+    // takes the ownership.
     std::string clipboard;
+    std::map<std::string, std::string> clipboardOthers;
+    bool clipboardOurs = false;
+    void otherProgramCopies(std::string text, std::map<std::string, std::string> others = {});
 
     // Host.
     uint64_t now() override { return now_; }
@@ -104,7 +109,12 @@ public:
     SHORT vkKeyScan(char32_t character) override;
     std::vector<ScreenInfo> screens() override { return screens_; }
     std::optional<std::string> clipboardText() override { return clipboard; }
-    void setClipboardText(const std::string& text) override { clipboard = text; }
+    void setClipboardText(const std::string& text) override;
+    std::vector<std::string> clipboardTypes() override;
+    std::optional<std::string> clipboardData(const std::string& mimeType) override;
+    void setClipboardOffers(const std::vector<std::pair<std::string, std::string>>& offers) override;
+    bool ownsClipboard() override { return clipboardOurs; }
+    void releaseClipboard() override;
     void watchDescriptor(int fd, bool watch) override;
     void dispatchPending() override;
     bool wait(std::optional<uint64_t> deadline) override;

@@ -3,6 +3,7 @@
 
 #include "platform/window/qt/qt_host.h"
 
+#include "platform/window/clipboard/transfer.h"
 #include "platform/window/cursor.h"
 #include "platform/window/keys.h"
 #include "platform/window/messages.h"
@@ -700,6 +701,64 @@ std::optional<std::string> QtHost::clipboardText()
 void QtHost::setClipboardText(const std::string& text)
 {
     QGuiApplication::clipboard()->setText(QString::fromStdString(text));
+}
+
+std::vector<std::string> QtHost::clipboardTypes()
+{
+    std::vector<std::string> types;
+    if (const QMimeData* data = QGuiApplication::clipboard()->mimeData())
+        for (const QString& type : data->formats())
+            types.push_back(type.toStdString());
+    return types;
+}
+
+std::optional<std::string> QtHost::clipboardData(const std::string& mimeType)
+{
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    if (!data)
+        return std::nullopt;
+    QByteArray bytes;
+    if (mimeType.rfind("text/plain", 0) == 0)
+    {
+        if (!data->hasText())
+            return std::nullopt;
+        bytes = data->text().toUtf8();
+    }
+    else
+    {
+        const QString type = QString::fromStdString(mimeType);
+        if (!data->hasFormat(type))
+            return std::nullopt;
+        bytes = data->data(type);
+    }
+    if (size_t(bytes.size()) > maxTransferBytes)
+        return std::nullopt;
+    return bytes.toStdString();
+}
+
+void QtHost::setClipboardOffers(const std::vector<std::pair<std::string, std::string>>& offers)
+{
+    auto* data = new QMimeData;
+    for (const auto& [type, bytes] : offers)
+    {
+        if (type.rfind("text/plain", 0) == 0)
+            data->setText(QString::fromUtf8(bytes.data(), qsizetype(bytes.size())));
+        else
+            data->setData(QString::fromStdString(type), QByteArray(bytes.data(), qsizetype(bytes.size())));
+    }
+    QGuiApplication::clipboard()->setMimeData(data);
+}
+
+bool QtHost::ownsClipboard()
+{
+    return QGuiApplication::clipboard()->ownsClipboard();
+}
+
+void QtHost::releaseClipboard()
+{
+    // Clearing when another program owns the clipboard would wipe that program's data.
+    if (QGuiApplication::clipboard()->ownsClipboard())
+        QGuiApplication::clipboard()->clear();
 }
 
 void QtHost::watchDescriptor(int fd, bool watch)

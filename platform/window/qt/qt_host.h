@@ -68,6 +68,11 @@ public:
     std::vector<ScreenInfo> screens() override;
     std::optional<std::string> clipboardText() override;
     void setClipboardText(const std::string& text) override;
+    std::vector<std::string> clipboardTypes() override;
+    std::optional<std::string> clipboardData(const std::string& mimeType) override;
+    void setClipboardOffers(const std::vector<std::pair<std::string, std::string>>& offers) override;
+    bool ownsClipboard() override;
+    void releaseClipboard() override;
     void watchDescriptor(int fd, bool watch) override;
     void dispatchPending() override;
     bool wait(std::optional<uint64_t> deadline) override;

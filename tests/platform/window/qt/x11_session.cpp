@@ -261,4 +261,43 @@ bool pumpUntil(const std::function<bool()>& condition, int milliseconds)
     }
 }
 
+ToolResult runToolPumping(const std::vector<std::string>& arguments, int milliseconds)
+{
+    ToolResult result;
+    int pipeFds[2];
+    if (pipe2(pipeFds, O_CLOEXEC) != 0)
+        return result;
+    const pid_t pid = spawn(arguments, pipeFds[1]);
+    close(pipeFds[1]);
+    fcntl(pipeFds[0], F_SETFL, O_NONBLOCK);
+    int status = 0;
+    bool ended = pid <= 0;
+    const auto drain = [&]
+    {
+        char buffer[4096];
+        ssize_t count;
+        while ((count = read(pipeFds[0], buffer, sizeof buffer)) > 0)
+            result.output.append(buffer, size_t(count));
+    };
+    pumpUntil(
+        [&]
+        {
+            drain();
+            ended = ended || waitpid(pid, &status, WNOHANG) == pid;
+            return ended;
+        },
+        milliseconds);
+    if (!ended)
+    {
+        ::kill(pid, SIGKILL);
+        waitpid(pid, &status, 0);
+        status = -1;
+    }
+    drain();
+    close(pipeFds[0]);
+    if (pid > 0 && status != -1 && WIFEXITED(status))
+        result.status = WEXITSTATUS(status);
+    return result;
+}
+
 } // namespace ardevorz::testing

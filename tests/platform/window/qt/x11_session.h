@@ -21,6 +21,9 @@ struct ToolResult
 
 // Runs a program with arguments (no shell) and collects its standard output.
 ToolResult runTool(const std::vector<std::string>& arguments);
+// The same while the host keeps dispatching, for tools that talk to this program (clipboard peers); a tool that
+// has not ended after `milliseconds` is killed.
+ToolResult runToolPumping(const std::vector<std::string>& arguments, int milliseconds = 10000);
 
 // Xvfb alone, with an optional window manager; stopped by the destructor.
 class XServer

@@ -1,0 +1,206 @@
+// Drop targets per window and the drag loop: input is read here instead of going to the windows, everything else
+// (timers, paints, posted messages) is dispatched as usual so the program goes on while the pointer moves.
+
+#include "platform/window/api.h"
+#include "platform/window/dnd/ole.h"
+
+#include <map>
+
+namespace
+{
+
+std::map<HWND, IDropTarget*>& targets()
+{
+    static std::map<HWND, IDropTarget*> registered;
+    return registered;
+}
+
+// The target of the window under the point, or of the nearest parent that has one.
+IDropTarget* targetAt(POINT point)
+{
+    for (HWND window = WindowFromPoint(point); window && IsWindow(window);)
+    {
+        if (auto found = targets().find(window); found != targets().end())
+            return found->second;
+        if (!(GetWindowLongPtr(window, GWL_STYLE) & WS_CHILD))
+            break;
+        window = GetParent(window);
+    }
+    return nullptr;
+}
+
+DWORD keyState()
+{
+    const auto down = [](int key) { return (GetAsyncKeyState(key) & 0x8000) != 0; };
+    DWORD state = 0;
+    if (down(VK_LBUTTON))
+        state |= MK_LBUTTON;
+    if (down(VK_RBUTTON))
+        state |= MK_RBUTTON;
+    if (down(VK_MBUTTON))
+        state |= MK_MBUTTON;
+    if (down(VK_SHIFT))
+        state |= MK_SHIFT;
+    if (down(VK_CONTROL))
+        state |= MK_CONTROL;
+    if (down(VK_MENU))
+        state |= MK_ALT;
+    return state;
+}
+
+struct Drag
+{
+    IDataObject* data;
+    IDropSource* source;
+    DWORD allowed;
+    IDropTarget* target = nullptr; // holds a reference, so a target revoked meanwhile stays valid
+    DWORD effect = DROPEFFECT_NONE;
+};
+
+void leaveTarget(Drag& drag)
+{
+    if (!drag.target)
+        return;
+    IDropTarget* target = drag.target;
+    drag.target = nullptr;
+    target->DragLeave();
+    target->Release();
+}
+
+void track(Drag& drag, POINT point, DWORD keys)
+{
+    IDropTarget* under = targetAt(point);
+    DWORD effect = drag.allowed;
+    const POINTL at{point.x, point.y};
+    if (under != drag.target)
+    {
+        leaveTarget(drag);
+        if (under)
+        {
+            under->AddRef();
+            drag.target = under;
+            if (FAILED(under->DragEnter(drag.data, keys, at, &effect)))
+                effect = DROPEFFECT_NONE;
+        }
+        else
+            effect = DROPEFFECT_NONE;
+    }
+    else if (drag.target)
+    {
+        if (FAILED(drag.target->DragOver(keys, at, &effect)))
+            effect = DROPEFFECT_NONE;
+    }
+    else
+        effect = DROPEFFECT_NONE;
+    drag.effect = effect & drag.allowed;
+    drag.source->GiveFeedback(drag.effect);
+}
+
+bool isInput(UINT message)
+{
+    return (message >= WM_KEYFIRST && message <= WM_KEYLAST) || (message >= WM_MOUSEFIRST && message <= WM_MOUSELAST) ||
+           (message >= WM_NCMOUSEMOVE && message <= WM_NCMBUTTONDBLCLK);
+}
+
+} // namespace
+
+HRESULT RegisterDragDrop(HWND window, IDropTarget* target)
+{
+    if (!target)
+        return E_INVALIDARG;
+    if (!IsWindow(window))
+        return DRAGDROP_E_INVALIDHWND;
+    if (targets().count(window))
+        return DRAGDROP_E_ALREADYREGISTERED;
+    target->AddRef();
+    targets()[window] = target;
+    return S_OK;
+}
+
+HRESULT RevokeDragDrop(HWND window)
+{
+    auto found = targets().find(window);
+    if (found == targets().end())
+        return DRAGDROP_E_NOTREGISTERED;
+    IDropTarget* target = found->second;
+    targets().erase(found);
+    target->Release();
+    return S_OK;
+}
+
+HRESULT DoDragDrop(IDataObject* data, IDropSource* source, DWORD allowedEffects, DWORD* effect)
+{
+    if (!data || !source || !effect)
+        return E_INVALIDARG;
+    *effect = DROPEFFECT_NONE;
+    data->AddRef();
+    source->AddRef();
+    Drag drag{data, source, allowedEffects};
+    POINT point;
+    GetCursorPos(&point);
+    track(drag, point, keyState());
+
+    HRESULT result = DRAGDROP_S_CANCEL;
+    for (;;)
+    {
+        MSG message{};
+        if (!GetMessage(&message, nullptr, 0, 0))
+        {
+            // The program is quitting, or nothing can ever arrive: the drag is cancelled and the quit stays pending.
+            if (message.message == WM_QUIT)
+                PostQuitMessage(int(message.wParam));
+            leaveTarget(drag);
+            break;
+        }
+        if (!isInput(message.message))
+        {
+            TranslateMessage(&message);
+            DispatchMessage(&message);
+            continue;
+        }
+        const bool escape =
+            (message.message == WM_KEYDOWN || message.message == WM_SYSKEYDOWN) && message.wParam == VK_ESCAPE;
+        const DWORD keys = keyState();
+        const HRESULT answer = source->QueryContinueDrag(escape ? TRUE : FALSE, keys);
+        if (answer == DRAGDROP_S_CANCEL)
+        {
+            leaveTarget(drag);
+            break;
+        }
+        if (answer == DRAGDROP_S_DROP)
+        {
+            result = DRAGDROP_S_DROP;
+            if (drag.target && drag.effect != DROPEFFECT_NONE)
+            {
+                // The target's Drop ends its part of the drag: no DragLeave follows.
+                IDropTarget* target = drag.target;
+                drag.target = nullptr;
+                DWORD dropped = allowedEffects;
+                if (FAILED(target->Drop(data, keys, POINTL{message.pt.x, message.pt.y}, &dropped)))
+                    dropped = DROPEFFECT_NONE;
+                target->Release();
+                *effect = dropped & allowedEffects;
+            }
+            else
+                leaveTarget(drag);
+            break;
+        }
+        if (message.message < WM_KEYFIRST || message.message > WM_KEYLAST)
+            point = message.pt;
+        track(drag, point, keys);
+    }
+    source->Release();
+    data->Release();
+    return result;
+}
+
+void ReleaseStgMedium(STGMEDIUM* medium)
+{
+    if (!medium)
+        return;
+    if (medium->pUnkForRelease)
+        medium->pUnkForRelease->Release();
+    else if (medium->tymed == TYMED_HGLOBAL)
+        GlobalFree(medium->hGlobal);
+    *medium = STGMEDIUM{};
+}
