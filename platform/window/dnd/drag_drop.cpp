@@ -2,6 +2,7 @@
 // (timers, paints, posted messages) is dispatched as usual so the program goes on while the pointer moves.
 
 #include "platform/window/api.h"
+#include "platform/window/dnd/offered_data.h"
 #include "platform/window/dnd/ole.h"
 
 #include <map>
@@ -50,9 +51,9 @@ DWORD keyState()
 
 struct Drag
 {
-    IDataObject* data;
-    IDropSource* source;
-    DWORD allowed;
+    IDataObject* data = nullptr;
+    IDropSource* source = nullptr; // null for a drag from another program
+    DWORD allowed = DROPEFFECT_NONE;
     IDropTarget* target = nullptr; // holds a reference, so a target revoked meanwhile stays valid
     DWORD effect = DROPEFFECT_NONE;
 };
@@ -93,7 +94,40 @@ void track(Drag& drag, POINT point, DWORD keys)
     else
         effect = DROPEFFECT_NONE;
     drag.effect = effect & drag.allowed;
-    drag.source->GiveFeedback(drag.effect);
+    if (drag.source)
+        drag.source->GiveFeedback(drag.effect);
+}
+
+// Ends the target's part: Drop when it takes the drag (no DragLeave follows), else DragLeave. The dropped effect.
+DWORD dropOn(Drag& drag, DWORD keys, POINT point)
+{
+    if (!drag.target || drag.effect == DROPEFFECT_NONE)
+    {
+        leaveTarget(drag);
+        return DROPEFFECT_NONE;
+    }
+    IDropTarget* target = drag.target;
+    drag.target = nullptr;
+    DWORD dropped = drag.allowed;
+    if (FAILED(target->Drop(drag.data, keys, POINTL{point.x, point.y}, &dropped)))
+        dropped = DROPEFFECT_NONE;
+    target->Release();
+    return dropped & drag.allowed;
+}
+
+// The drag from another program that the host reports now.
+Drag& external()
+{
+    static Drag drag;
+    return drag;
+}
+
+void endExternal()
+{
+    Drag& drag = external();
+    if (drag.data)
+        drag.data->Release();
+    drag = Drag{};
 }
 
 bool isInput(UINT message)
@@ -170,19 +204,7 @@ HRESULT DoDragDrop(IDataObject* data, IDropSource* source, DWORD allowedEffects,
         if (answer == DRAGDROP_S_DROP)
         {
             result = DRAGDROP_S_DROP;
-            if (drag.target && drag.effect != DROPEFFECT_NONE)
-            {
-                // The target's Drop ends its part of the drag: no DragLeave follows.
-                IDropTarget* target = drag.target;
-                drag.target = nullptr;
-                DWORD dropped = allowedEffects;
-                if (FAILED(target->Drop(data, keys, POINTL{message.pt.x, message.pt.y}, &dropped)))
-                    dropped = DROPEFFECT_NONE;
-                target->Release();
-                *effect = dropped & allowedEffects;
-            }
-            else
-                leaveTarget(drag);
+            *effect = dropOn(drag, keys, message.pt);
             break;
         }
         if (message.message < WM_KEYFIRST || message.message > WM_KEYLAST)
@@ -193,6 +215,42 @@ HRESULT DoDragDrop(IDataObject* data, IDropSource* source, DWORD allowedEffects,
     data->Release();
     return result;
 }
+
+namespace platform
+{
+
+DWORD hostDragMove(IDataObject* data, POINT point, DWORD keyState, DWORD allowed)
+{
+    Drag& drag = external();
+    if (drag.data != data)
+    {
+        leaveTarget(drag);
+        endExternal();
+        if (!data)
+            return DROPEFFECT_NONE;
+        data->AddRef();
+        drag.data = data;
+    }
+    drag.allowed = allowed;
+    track(drag, point, keyState);
+    return drag.effect;
+}
+
+void hostDragLeave()
+{
+    leaveTarget(external());
+    endExternal();
+}
+
+DWORD hostDrop(IDataObject* data, POINT point, DWORD keyState, DWORD allowed)
+{
+    hostDragMove(data, point, keyState, allowed);
+    const DWORD dropped = dropOn(external(), keyState, point);
+    endExternal();
+    return dropped;
+}
+
+} // namespace platform
 
 void ReleaseStgMedium(STGMEDIUM* medium)
 {

@@ -5,6 +5,7 @@
 
 #include "platform/window/clipboard/transfer.h"
 #include "platform/window/cursor.h"
+#include "platform/window/dnd/offered_data.h"
 #include "platform/window/keys.h"
 #include "platform/window/messages.h"
 #include "platform/window/qt/key_layout.h"
@@ -16,6 +17,7 @@
 #include <QBackingStore>
 #include <QClipboard>
 #include <QCursor>
+#include <QDropEvent>
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -988,10 +990,126 @@ void QtHost::stateChanged(SurfaceWindow* window)
     report(window->id, [handle, command] { SendMessage(handle, WM_SYSCOMMAND, command, 0); });
 }
 
+namespace
+{
+
+DWORD effectsOf(Qt::DropActions actions)
+{
+    DWORD effects = DROPEFFECT_NONE;
+    if (actions & Qt::CopyAction)
+        effects |= DROPEFFECT_COPY;
+    if (actions & Qt::MoveAction)
+        effects |= DROPEFFECT_MOVE;
+    if (actions & Qt::LinkAction)
+        effects |= DROPEFFECT_LINK;
+    return effects;
+}
+
+Qt::DropAction actionOf(DWORD effect)
+{
+    if (effect & DROPEFFECT_COPY)
+        return Qt::CopyAction;
+    if (effect & DROPEFFECT_MOVE)
+        return Qt::MoveAction;
+    if (effect & DROPEFFECT_LINK)
+        return Qt::LinkAction;
+    return Qt::IgnoreAction;
+}
+
+DWORD keyStateOf(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers)
+{
+    DWORD state = 0;
+    if (buttons & Qt::LeftButton)
+        state |= MK_LBUTTON;
+    if (buttons & Qt::RightButton)
+        state |= MK_RBUTTON;
+    if (buttons & Qt::MiddleButton)
+        state |= MK_MBUTTON;
+    if (modifiers & Qt::ShiftModifier)
+        state |= MK_SHIFT;
+    if (modifiers & Qt::ControlModifier)
+        state |= MK_CONTROL;
+    if (modifiers & Qt::AltModifier)
+        state |= MK_ALT;
+    return state;
+}
+
+// What a drag offers in the forms the window system reads, each bounded.
+std::vector<std::pair<std::string, std::string>> offersOf(const QMimeData* data)
+{
+    std::vector<std::pair<std::string, std::string>> offers;
+    if (!data)
+        return offers;
+    if (data->hasFormat(uriListMimeType))
+    {
+        const QByteArray list = data->data(uriListMimeType);
+        if (size_t(list.size()) <= maxTransferBytes)
+            offers.emplace_back(uriListMimeType, list.toStdString());
+    }
+    if (data->hasText())
+    {
+        const QByteArray text = data->text().toUtf8();
+        if (size_t(text.size()) <= maxTransferBytes)
+            offers.emplace_back(textMimeType, text.toStdString());
+    }
+    return offers;
+}
+
+} // namespace
+
+// Drags from other programs reach the target registered for the window under the point. The target answers at
+// once, so these calls go straight to the window system instead of waiting for dispatchPending.
+bool QtHost::dragEvent(SurfaceWindow* window, QEvent* event)
+{
+    if (event->type() == QEvent::DragLeave)
+    {
+        hostDragLeave();
+        if (dragData_)
+            dragData_->Release();
+        dragData_ = nullptr;
+        return true;
+    }
+    auto* drag = static_cast<QDropEvent*>(event);
+    if (event->type() == QEvent::DragEnter || !dragData_)
+    {
+        if (dragData_)
+            dragData_->Release();
+        dragData_ = newOfferedDataObject(offersOf(drag->mimeData()));
+    }
+    const QPoint global = window->mapToGlobal(drag->position().toPoint());
+    const POINT point{global.x(), global.y()};
+    const DWORD keys = keyStateOf(drag->buttons(), drag->modifiers());
+    const DWORD allowed = effectsOf(drag->possibleActions());
+    DWORD effect = DROPEFFECT_NONE;
+    if (event->type() == QEvent::Drop)
+    {
+        effect = hostDrop(dragData_, point, keys, allowed);
+        if (dragData_)
+            dragData_->Release();
+        dragData_ = nullptr;
+    }
+    else
+        effect = hostDragMove(dragData_, point, keys, allowed);
+    const Qt::DropAction action = actionOf(effect);
+    if (action == Qt::IgnoreAction && event->type() != QEvent::DragEnter) // the moves that follow need the enter
+        drag->ignore();
+    else
+    {
+        drag->setDropAction(action);
+        drag->accept();
+    }
+    return true;
+}
+
 bool QtHost::surfaceEvent(SurfaceWindow* window, QEvent* event)
 {
     switch (event->type())
     {
+        case QEvent::DragEnter:
+        case QEvent::DragMove:
+        case QEvent::DragLeave:
+        case QEvent::Drop:
+            return dragEvent(window, event);
         case QEvent::Expose:
             if (window->isExposed())
             {

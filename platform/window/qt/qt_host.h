@@ -21,6 +21,8 @@ class QSocketNotifier;
 class QTimer;
 struct xcb_connection_t;
 
+struct IDataObject;
+
 namespace platform
 {
 
@@ -87,6 +89,7 @@ private:
     // Reports wait for dispatchPending; those of a surface destroyed meanwhile are dropped.
     void report(SurfaceId surface, std::function<void()> call);
     bool surfaceEvent(SurfaceWindow* window, QEvent* event);
+    bool dragEvent(SurfaceWindow* window, QEvent* event);
     void input(SurfaceId surface, InputEvent event);
     void keyEvent(SurfaceWindow* window, bool down, uint32_t keycode, uint32_t keysym, const QString& text);
     void focusChanged(SurfaceWindow* window);
@@ -102,6 +105,7 @@ private:
 
     std::unique_ptr<QGuiApplication> application_;
     xcb_connection_t* connection_ = nullptr;
+    IDataObject* dragData_ = nullptr; // what a drag from another program over our windows offers
     QAbstractEventDispatcher* dispatcher_ = nullptr;
     int screenNumber_ = 0;
     uint32_t root_ = 0;
