@@ -17,6 +17,8 @@
 #include <utility>
 #include <vector>
 
+struct IDataObject;
+
 namespace platform
 {
 
@@ -84,6 +86,18 @@ struct InputEvent
     uint64_t time = 0;
 };
 
+// A drag as a host runs it: `offers` (MIME type and bytes, taken at the start) go to other programs, `own` goes to
+// this program's targets; `queryContinue` (escape pressed, MK_ key state) is asked when the keys or buttons change
+// and may answer DRAGDROP_S_CANCEL; `drain` runs the window system's pending messages while the drag goes on.
+struct DragRun
+{
+    IDataObject* own = nullptr;
+    std::vector<std::pair<std::string, std::string>> offers;
+    DWORD allowed = 0;
+    std::function<int32_t(BOOL escape, DWORD keyState)> queryContinue;
+    std::function<void()> drain;
+};
+
 class Host
 {
 public:
@@ -140,6 +154,10 @@ public:
     virtual void setClipboardOffers(const std::vector<std::pair<std::string, std::string>>& offers) = 0;
     virtual bool ownsClipboard() = 0;
     virtual void releaseClipboard() = 0;
+    // A drag that other programs can take, run by the host when it can reach them (null: the window system runs
+    // its own loop over this program's targets). The answer is the effect of the drop, DROPEFFECT_NONE when
+    // cancelled or refused.
+    virtual std::optional<DWORD> runDrag(const DragRun&) { return std::nullopt; }
 
     // Events. dispatchPending hands everything already read to the window system (the host* calls below) on the
     // owning thread. wait blocks until an event, the deadline (now() milliseconds), a watched descriptor or wake();

@@ -2,8 +2,14 @@
 // (timers, paints, posted messages) is dispatched as usual so the program goes on while the pointer moves.
 
 #include "platform/window/api.h"
+#include "platform/window/clipboard/clipboard.h"
+#include "platform/window/clipboard/transfer.h"
+#include "platform/window/dnd/drop_files.h"
 #include "platform/window/dnd/offered_data.h"
+#include "platform/window/host.h"
+
 #include "platform/window/dnd/ole.h"
+#include <cstring>
 
 #include <map>
 
@@ -130,7 +136,79 @@ void endExternal()
     drag = Drag{};
 }
 
-bool isInput(UINT message)
+bool isInputMessage(UINT message);
+
+// The data object's text and file list as other programs take them, rendered once when the drag starts so that
+// nothing reaches the data object after the drag.
+std::vector<std::pair<std::string, std::string>> offersOf(IDataObject* data)
+{
+    std::vector<std::pair<std::string, std::string>> offers;
+    FORMATETC text{CF_TEXT};
+    STGMEDIUM medium;
+    if (data->GetData(&text, &medium) == S_OK)
+    {
+        const auto* bytes = static_cast<const char*>(GlobalLock(medium.hGlobal));
+        if (bytes)
+            offers.emplace_back(platform::textMimeType, platform::validUtf8(std::string_view(
+                                                            bytes, strnlen(bytes, GlobalSize(medium.hGlobal)))));
+        GlobalUnlock(medium.hGlobal);
+        ReleaseStgMedium(&medium);
+    }
+    FORMATETC files{CF_HDROP};
+    if (data->GetData(&files, &medium) == S_OK)
+    {
+        const std::vector<std::string> paths = platform::dropFileNames(medium.hGlobal);
+        if (!paths.empty())
+            offers.emplace_back(platform::uriListMimeType, platform::uriListFromPaths(paths));
+        ReleaseStgMedium(&medium);
+    }
+    return offers;
+}
+
+// Everything but input waiting in the queue: the drag owns the pointer and the keys.
+void drainQueue()
+{
+    MSG message;
+    for (int limit = 1000; limit > 0 && PeekMessage(&message, nullptr, 0, 0, PM_REMOVE); --limit)
+    {
+        if (message.message == WM_QUIT)
+        {
+            PostQuitMessage(int(message.wParam));
+            break;
+        }
+        if (isInputMessage(message.message))
+            continue;
+        TranslateMessage(&message);
+        DispatchMessage(&message);
+    }
+}
+
+// A host that reaches other programs runs the drag itself.
+std::optional<HRESULT> hostDrag(IDataObject* data, IDropSource* source, DWORD allowed, DWORD* effect)
+{
+    platform::Host* host = platform::currentHost();
+    if (!host)
+        return std::nullopt;
+    bool cancelled = false;
+    platform::DragRun run;
+    run.own = data;
+    run.offers = offersOf(data);
+    run.allowed = allowed;
+    run.queryContinue = [&](BOOL escape, DWORD keys)
+    {
+        const HRESULT answer = source->QueryContinueDrag(escape, keys);
+        cancelled = cancelled || answer == DRAGDROP_S_CANCEL;
+        return answer;
+    };
+    run.drain = drainQueue;
+    const std::optional<DWORD> dropped = host->runDrag(run);
+    if (!dropped)
+        return std::nullopt;
+    *effect = *dropped & allowed;
+    return cancelled || *effect == DROPEFFECT_NONE ? DRAGDROP_S_CANCEL : DRAGDROP_S_DROP;
+}
+
+bool isInputMessage(UINT message)
 {
     return (message >= WM_KEYFIRST && message <= WM_KEYLAST) || (message >= WM_MOUSEFIRST && message <= WM_MOUSELAST) ||
            (message >= WM_NCMOUSEMOVE && message <= WM_NCMBUTTONDBLCLK);
@@ -169,6 +247,12 @@ HRESULT DoDragDrop(IDataObject* data, IDropSource* source, DWORD allowedEffects,
     *effect = DROPEFFECT_NONE;
     data->AddRef();
     source->AddRef();
+    if (const std::optional<HRESULT> ran = hostDrag(data, source, allowedEffects, effect))
+    {
+        source->Release();
+        data->Release();
+        return *ran;
+    }
     Drag drag{data, source, allowedEffects};
     POINT point;
     GetCursorPos(&point);
@@ -186,7 +270,7 @@ HRESULT DoDragDrop(IDataObject* data, IDropSource* source, DWORD allowedEffects,
             leaveTarget(drag);
             break;
         }
-        if (!isInput(message.message))
+        if (!isInputMessage(message.message))
         {
             TranslateMessage(&message);
             DispatchMessage(&message);

@@ -17,6 +17,7 @@
 #include <QBackingStore>
 #include <QClipboard>
 #include <QCursor>
+#include <QDrag>
 #include <QDropEvent>
 #include <QGuiApplication>
 #include <QMimeData>
@@ -1005,6 +1006,34 @@ DWORD effectsOf(Qt::DropActions actions)
     return effects;
 }
 
+Qt::DropActions actionsOf(DWORD effects)
+{
+    Qt::DropActions actions;
+    if (effects & DROPEFFECT_COPY)
+        actions |= Qt::CopyAction;
+    if (effects & DROPEFFECT_MOVE)
+        actions |= Qt::MoveAction;
+    if (effects & DROPEFFECT_LINK)
+        actions |= Qt::LinkAction;
+    return actions;
+}
+
+DWORD effectOf(Qt::DropAction action)
+{
+    switch (action)
+    {
+        case Qt::CopyAction:
+            return DROPEFFECT_COPY;
+        case Qt::MoveAction:
+        case Qt::TargetMoveAction:
+            return DROPEFFECT_MOVE;
+        case Qt::LinkAction:
+            return DROPEFFECT_LINK;
+        default:
+            return DROPEFFECT_NONE;
+    }
+}
+
 Qt::DropAction actionOf(DWORD effect)
 {
     if (effect & DROPEFFECT_COPY)
@@ -1074,7 +1103,10 @@ bool QtHost::dragEvent(SurfaceWindow* window, QEvent* event)
     {
         if (dragData_)
             dragData_->Release();
-        dragData_ = newOfferedDataObject(offersOf(drag->mimeData()));
+        // A drag this program runs hands its own data object to its own targets.
+        if (ownDrag_)
+            ownDrag_->AddRef();
+        dragData_ = ownDrag_ ? ownDrag_ : newOfferedDataObject(offersOf(drag->mimeData()));
     }
     const QPoint global = window->mapToGlobal(drag->position().toPoint());
     const POINT point{global.x(), global.y()};
@@ -1099,6 +1131,51 @@ bool QtHost::dragEvent(SurfaceWindow* window, QEvent* event)
         drag->accept();
     }
     return true;
+}
+
+std::optional<DWORD> QtHost::runDrag(const DragRun& run)
+{
+    auto* offer = new QMimeData;
+    for (const auto& [type, bytes] : run.offers)
+    {
+        if (type.rfind("text/plain", 0) == 0)
+            offer->setText(QString::fromUtf8(bytes.data(), qsizetype(bytes.size())));
+        else
+            offer->setData(QString::fromStdString(type), QByteArray(bytes.data(), qsizetype(bytes.size())));
+    }
+    auto* drag = new QDrag(application_.get());
+    drag->setMimeData(offer);
+    // Meanwhile a timer keeps the window system's messages flowing and tells the source about key and button
+    // changes; its cancel ends the drag.
+    DWORD lastKeys = ~DWORD(0);
+    QTimer tick;
+    tick.setInterval(10);
+    QObject::connect(&tick, &QTimer::timeout,
+                     [&]
+                     {
+                         const auto down = [&](int key) { return (asyncKeyState(key) & 0x8000) != 0; };
+                         DWORD keys = 0;
+                         keys |= down(VK_LBUTTON) ? MK_LBUTTON : 0;
+                         keys |= down(VK_RBUTTON) ? MK_RBUTTON : 0;
+                         keys |= down(VK_MBUTTON) ? MK_MBUTTON : 0;
+                         keys |= down(VK_SHIFT) ? MK_SHIFT : 0;
+                         keys |= down(VK_CONTROL) ? MK_CONTROL : 0;
+                         keys |= down(VK_MENU) ? MK_ALT : 0;
+                         const bool escape = down(VK_ESCAPE);
+                         if ((keys != lastKeys || escape) && run.queryContinue &&
+                             run.queryContinue(escape ? TRUE : FALSE, keys) == DRAGDROP_S_CANCEL)
+                             QDrag::cancel();
+                         lastKeys = keys;
+                         if (run.drain)
+                             run.drain();
+                     });
+    tick.start();
+    ownDrag_ = run.own;
+    const Qt::DropAction action = drag->exec(actionsOf(run.allowed), Qt::CopyAction);
+    ownDrag_ = nullptr;
+    tick.stop();
+    drag->deleteLater(); // the offer goes with it: a late request from another program finds nothing
+    return effectOf(action);
 }
 
 bool QtHost::surfaceEvent(SurfaceWindow* window, QEvent* event)

@@ -75,6 +75,7 @@ public:
     void setClipboardOffers(const std::vector<std::pair<std::string, std::string>>& offers) override;
     bool ownsClipboard() override;
     void releaseClipboard() override;
+    std::optional<DWORD> runDrag(const DragRun& run) override;
     void watchDescriptor(int fd, bool watch) override;
     void dispatchPending() override;
     bool wait(std::optional<uint64_t> deadline) override;
@@ -105,7 +106,8 @@ private:
 
     std::unique_ptr<QGuiApplication> application_;
     xcb_connection_t* connection_ = nullptr;
-    IDataObject* dragData_ = nullptr; // what a drag from another program over our windows offers
+    IDataObject* dragData_ = nullptr; // what the drag over our windows offers
+    IDataObject* ownDrag_ = nullptr;  // the data of a drag this program runs
     QAbstractEventDispatcher* dispatcher_ = nullptr;
     int screenNumber_ = 0;
     uint32_t root_ = 0;

@@ -4,6 +4,7 @@
 #include "platform/window/api.h"
 #include "platform/window/clipboard/clipboard.h"
 #include "platform/window/dnd/drop_files.h"
+#include "platform/window/dnd/offered_data.h"
 #include "platform/window/dnd/ole.h"
 #include "tests/platform/window/qt/x11_session.h"
 
@@ -31,6 +32,7 @@ struct RecordingTarget : IDropTarget
     HRESULT DragEnter(IDataObject* data, DWORD, POINTL point, DWORD* effect) override
     {
         events.push_back("enter");
+        entered = data;
         FORMATETC files{CF_HDROP};
         STGMEDIUM medium;
         if (data->GetData(&files, &medium) == S_OK)
@@ -64,6 +66,7 @@ struct RecordingTarget : IDropTarget
     }
 
     ULONG count = 1;
+    IDataObject* entered = nullptr;
     std::vector<std::string> events;
     std::vector<std::string> names;
     POINTL at;
@@ -116,6 +119,98 @@ TEST(DropX11Test, FilesDroppedFromAnotherProgramReachTheTarget)
     RevokeDragDrop(window);
     DestroyWindow(window);
     UnregisterClass("DropX11TestWindow", nullptr);
+    pumpUntil([] { return true; });
+}
+
+struct Source : IDropSource
+{
+    HRESULT QueryInterface(REFIID, void** out) override
+    {
+        *out = nullptr;
+        return E_NOINTERFACE;
+    }
+    ULONG AddRef() override { return 2; }
+    ULONG Release() override { return 1; }
+    HRESULT QueryContinueDrag(BOOL escape, DWORD keys) override
+    {
+        ++asked;
+        if (escape)
+            return DRAGDROP_S_CANCEL;
+        return keys & (MK_LBUTTON | MK_RBUTTON) ? S_OK : DRAGDROP_S_DROP;
+    }
+    HRESULT GiveFeedback(DWORD) override { return DRAGDROP_S_USEDEFAULTCURSORS; }
+    int asked = 0;
+};
+
+std::vector<std::vector<std::string>> dragSteps;
+void dragTick(HWND, UINT, UINT_PTR, DWORD)
+{
+    if (dragSteps.empty())
+        return;
+    runTool(dragSteps.front());
+    dragSteps.erase(dragSteps.begin());
+}
+
+TEST(DropX11Test, ADragOfTheProgramHandsItsOwnDataToItsTargets)
+{
+    X11Session& session = X11Session::get();
+    if (!session.ready())
+        GTEST_SKIP() << "no X display for the tests: " << session.failure();
+    WNDCLASS windowClass;
+    windowClass.lpfnWndProc = DefWindowProc;
+    windowClass.lpszClassName = "DragX11TestWindow";
+    RegisterClass(&windowClass);
+    const auto make = [](int x)
+    {
+        return CreateWindowEx(0, "DragX11TestWindow", "drag", WS_POPUP | WS_VISIBLE, x, 100, 200, 150, nullptr, nullptr,
+                              nullptr, nullptr);
+    };
+    HWND from = make(100), to = make(500);
+    RecordingTarget target;
+    ASSERT_EQ(RegisterDragDrop(to, &target), S_OK);
+    ASSERT_TRUE(pumpUntil(
+        [&]
+        {
+            int exposed = 0;
+            for (QWindow* candidate : QGuiApplication::topLevelWindows())
+                exposed += candidate->isExposed() && (candidate->winId() == session.host().nativeWindow(from) ||
+                                                      candidate->winId() == session.host().nativeWindow(to));
+            return exposed == 2;
+        }));
+    RECT fromRect, toRect;
+    GetWindowRect(from, &fromRect);
+    GetWindowRect(to, &toRect);
+    const auto point = [](int x, int y) {
+        return std::vector<std::string>{"xdotool", "mousemove", std::to_string(x), std::to_string(y)};
+    };
+    runTool(point(fromRect.left + 50, fromRect.top + 50));
+    runTool({"xdotool", "mousedown", "1"});
+    ASSERT_TRUE(pumpUntil([] { return (GetAsyncKeyState(VK_LBUTTON) & 0x8000) != 0; }));
+
+    dragSteps = {point(fromRect.left + 70, fromRect.top + 60),
+                 point(toRect.left + 40, toRect.top + 40),
+                 point(toRect.left + 60, toRect.top + 50),
+                 point(toRect.left + 62, toRect.top + 52),
+                 {"xdotool", "mouseup", "1"}};
+    const UINT_PTR timer = SetTimer(nullptr, 0, 20, &dragTick);
+    IDataObject* data = platform::newOfferedDataObject(
+        {{"text/plain;charset=utf-8", "dragged"}, {"text/uri-list", "file:///tmp/x%20y.wav\r\n"}});
+    Source source;
+    DWORD effect = 99;
+    EXPECT_EQ(DoDragDrop(data, &source, DROPEFFECT_COPY | DROPEFFECT_MOVE, &effect), DRAGDROP_S_DROP);
+    KillTimer(nullptr, timer);
+    EXPECT_EQ(effect, DROPEFFECT_COPY);
+    EXPECT_EQ(target.entered, data);
+    EXPECT_EQ(target.names, (std::vector<std::string>{"/tmp/x y.wav"}));
+    ASSERT_FALSE(target.events.empty());
+    EXPECT_EQ(target.events.back(), "drop");
+    EXPECT_GT(source.asked, 0);
+    EXPECT_EQ(data->Release(), 0u);
+
+    RevokeDragDrop(to);
+    DestroyWindow(from);
+    DestroyWindow(to);
+    UnregisterClass("DragX11TestWindow", nullptr);
     pumpUntil([] { return true; });
 }
 
