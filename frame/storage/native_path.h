@@ -38,6 +38,8 @@ public:
     void setName(const char* name) { name_ = name; }
     // The folder text, ending with "/" (empty when the path has no folder).
     bool getFolder(CmStringValue& folder) const;
+    // Registry paths keep key texts here, ending with a backslash instead of "/".
+    void setFolder(const char* folder) { folder_ = folder; }
     // Folder text followed by the name.
     bool getFullPath(CmStringValue& path) const;
     bool isFile() const { return kind_ == kFile; }
