@@ -1,5 +1,10 @@
 #include "frame/gui/draw/brush.h"
 
+#include "frame/base/archive.h"
+#include "frame/storage/stream.h"
+
+#include <bit>
+
 FCLASS_DEFINE(UBrush, CmObject, 0)
 
 UBrush::UBrush() : color(UColor::named(UColor::kWhite))
@@ -51,4 +56,21 @@ void UBrush::setPattern(CmObject* pattern)
     if (pattern_)
         pattern_->release();
     pattern_ = pattern;
+}
+
+bool UBrush::load(FArchive& archive)
+{
+    FStream& stream = archive.stream();
+    uint32_t alphaBits = 0;
+    if (!color.load(archive) || !stream.readInt16(mode) || !stream.readInt16(style) || !stream.readUInt32(alphaBits))
+        return false;
+    alpha = std::bit_cast<float>(alphaBits);
+    return archive.errorCode() == 0;
+}
+
+bool UBrush::store(FArchive& archive) const
+{
+    FStream& stream = archive.stream();
+    return color.store(archive) && stream.writeInt16(mode) && stream.writeInt16(style) &&
+           stream.writeUInt32(std::bit_cast<uint32_t>(alpha)) && archive.errorCode() == 0;
 }

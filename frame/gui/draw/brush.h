@@ -27,6 +27,10 @@ public:
     // The pattern bitmap, or null.
     CmObject* getPattern() const { return pattern_; }
 
+    // The colour's form, int16 mode, int16 style and the 32 bits of the alpha; the pattern is not stored.
+    bool load(FArchive& archive) override;
+    bool store(FArchive& archive) const override;
+
     int16_t mode = 0;
     // The platform device fills solid (or with the pattern) whatever the mode and style.
     int16_t style = 1;

@@ -1,8 +1,10 @@
 #include "frame/gui/draw/color.h"
 
+#include "frame/base/archive.h"
 #include "frame/base/string.h"
 #include "frame/gui/draw/palette.h"
 #include "frame/gui/skin/translated_string.h"
+#include "frame/storage/stream.h"
 
 #include <algorithm>
 #include <array>
@@ -329,4 +331,21 @@ void UColor::usePaletteIndices(UAbstractPalette& palette)
 void UColor::useRGBColors()
 {
     encodedTable = rgbTable();
+}
+
+bool UColor::load(FArchive& archive)
+{
+    FStream& stream = archive.stream();
+    uint16_t r = 0, b = 0, g = 0;
+    if (!stream.readUInt16(r) || !stream.readUInt16(b) || !stream.readUInt16(g))
+        return false;
+    set(r, g, b);
+    return archive.errorCode() == 0;
+}
+
+bool UColor::store(FArchive& archive) const
+{
+    FStream& stream = archive.stream();
+    return stream.writeInt16(int16_t(red_)) && stream.writeInt16(int16_t(blue_)) &&
+           stream.writeInt16(int16_t(green_)) && archive.errorCode() == 0;
 }

@@ -111,6 +111,11 @@ public:
     // Gives the table back its RGB colours (the palette its indices named is gone).
     static void useRGBColors();
 
+    // Three unsigned 16-bit components in the order red, blue, green. The kind is not stored (a palette index is
+    // stored as black); reading makes an RGB colour.
+    bool load(FArchive& archive) override;
+    bool store(FArchive& archive) const override;
+
 private:
     int16_t kind_ = kRGB;
     uint16_t red_ = 0;

@@ -1,8 +1,10 @@
 #include "frame/gui/draw/font_list.h"
 
+#include "frame/base/archive.h"
 #include "frame/base/hooks.h"
 #include "frame/graphed/commands/action.h"
 #include "frame/gui/controls/value.h"
+#include "frame/storage/stream.h"
 
 #include <cstring>
 #include <new>
@@ -53,6 +55,22 @@ int32_t UFontDesc::compare(const CmObject* other) const
     if (!font || !other->isKindOf("UFont"))
         return -1;
     return byteOrder(getFaceName(), font->getFaceName());
+}
+
+bool UFontDesc::load(FArchive& archive)
+{
+    int32_t word = 0;
+    CmStringValue name;
+    if (!archive.stream().readInt32(word) || !archive.readString(name))
+        return false;
+    name_ = std::move(name);
+    setFace(int16_t(uint16_t(word)), name_.text());
+    return archive.errorCode() == 0;
+}
+
+bool UFontDesc::store(FArchive& archive) const
+{
+    return archive.stream().writeInt32(getCharsetAndPitch()) && archive.writeString(name_) && archive.errorCode() == 0;
 }
 
 UFontList* UFontList::instance()

@@ -28,6 +28,10 @@ public:
     bool isEqual(const CmObject* other) const override;
     // Unsigned byte order of the face names; -1 against an object that is not a font.
     int32_t compare(const CmObject* other) const override;
+    // The charset-and-pitch word as int32 (the low 16 bits count when read) and the face name as a stream string.
+    // Size, style and colour are not stored.
+    bool load(FArchive& archive) override;
+    bool store(FArchive& archive) const override;
 
 private:
     CmStringValue name_;

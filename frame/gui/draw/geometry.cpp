@@ -1,5 +1,7 @@
 #include "frame/gui/draw/geometry.h"
 
+#include "frame/base/archive.h"
+#include "frame/storage/stream.h"
 #include "platform/window/types.h"
 
 #include <algorithm>
@@ -283,6 +285,20 @@ void URect::print(std::ostream& out) const
     out << std::setw(4) << left << ' ' << top << ' ' << right << ' ' << bottom << std::endl;
 }
 
+bool URect::load(FArchive& archive)
+{
+    FStream& stream = archive.stream();
+    return stream.readInt32(top) && stream.readInt32(left) && stream.readInt32(bottom) && stream.readInt32(right) &&
+           archive.errorCode() == 0;
+}
+
+bool URect::store(FArchive& archive) const
+{
+    FStream& stream = archive.stream();
+    return stream.writeInt32(top) && stream.writeInt32(left) && stream.writeInt32(bottom) && stream.writeInt32(right) &&
+           archive.errorCode() == 0;
+}
+
 bool UPoint::bound(const URect& rect)
 {
     x = std::max(x, rect.left);
@@ -314,6 +330,16 @@ double UPoint::distance(const UPoint& other) const
 void UPoint::print(std::ostream& out) const
 {
     out << "UPoint (" << x << ',' << y << ')' << std::endl;
+}
+
+bool UPoint::load(FArchive& archive)
+{
+    return archive.stream().readInt32(x) && archive.stream().readInt32(y) && archive.errorCode() == 0;
+}
+
+bool UPoint::store(FArchive& archive) const
+{
+    return archive.stream().writeInt32(x) && archive.stream().writeInt32(y) && archive.errorCode() == 0;
 }
 
 UPolygon::UPolygon(int16_t capacity)
@@ -392,4 +418,26 @@ void UPolygon::offset(int32_t dx, int32_t dy)
         coordinates_[i] += dx;
         coordinates_[i + 1] += dy;
     }
+}
+
+bool UPolygon::load(FArchive& archive)
+{
+    FStream& stream = archive.stream();
+    int32_t count = 0;
+    // The count comes from the data: it must fit the bytes left before anything is allocated for it.
+    if (!stream.readInt32(count) || count < 0 || count > kMaxStoredCount || count > archive.bytesLeft() / 4)
+        return false;
+    if (count > capacity_ && !setCapacity(count))
+        return false;
+    count_ = 0;
+    if (!stream.readInt32Array(coordinates_, count))
+        return false;
+    count_ = count;
+    return archive.errorCode() == 0;
+}
+
+bool UPolygon::store(FArchive& archive) const
+{
+    FStream& stream = archive.stream();
+    return stream.writeInt32(count_) && stream.writeInt32Array(coordinates_, count_) && archive.errorCode() == 0;
 }

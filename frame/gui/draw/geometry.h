@@ -68,6 +68,9 @@ public:
 
     // Three blanks pad the left edge to four characters: "   5 10 200 300".
     void print(std::ostream& out) const override;
+    // Four int32 in the order top, left, bottom, right.
+    bool load(FArchive& archive) override;
+    bool store(FArchive& archive) const override;
 
     int32_t left = 0;
     int32_t top = 0;
@@ -94,6 +97,9 @@ public:
 
     // "UPoint (3,-4)".
     void print(std::ostream& out) const override;
+    // int32 x, then y.
+    bool load(FArchive& archive) override;
+    bool store(FArchive& archive) const override;
 
     int32_t x = 0;
     int32_t y = 0;
@@ -123,6 +129,13 @@ public:
     void setBounds(const URect& rect) { bounds_ = rect; }
     // Moves every point; the bounds stay.
     void offset(int32_t dx, int32_t dy);
+
+    // The coordinate count as int32, then the coordinates; the bounds are not stored. Reading grows the array when
+    // the stored count needs it, after checking the count against the data.
+    bool load(FArchive& archive) override;
+    bool store(FArchive& archive) const override;
+    // Coordinates a stored polygon may hold.
+    static constexpr int32_t kMaxStoredCount = 1 << 24;
 
     // x, y pairs as the draw devices read them.
     const int32_t* coordinates() const { return coordinates_; }

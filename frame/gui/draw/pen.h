@@ -22,6 +22,11 @@ public:
     UPen(const UPen& other) = default;
     UPen& operator=(const UPen& other) = default;
 
+    // The colour's form, int16 mode, int16 style, int32 width, the 32 bits of the alpha and the flag as a 16-bit
+    // boolean.
+    bool load(FArchive& archive) override;
+    bool store(FArchive& archive) const override;
+
     int16_t mode = kCopy;
     int16_t style = kSolid;
     // 0 and 1 both draw one pixel wide.
