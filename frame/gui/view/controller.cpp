@@ -4,6 +4,7 @@
 #include "frame/gui/draw/geometry.h"
 #include "frame/gui/skin/language_table.h"
 #include "platform/shell/folders.h"
+#include "platform/shell/system_info.h"
 #include "platform/window/api.h"
 
 #include <atomic>
@@ -35,6 +36,8 @@ UController::UController(const char* settingsFolderName)
     tempPath_ = platform::temporaryFolder().c_str();
     const std::string settings = platform::settingsFolder("Quenvar", settingsFolderName ? settingsFolderName : "");
     settingsPath_ = settings.empty() ? applicationPath_ : CmStringValue(settings.c_str());
+    systemLanguage_ = languageIndexOfId(platform::primaryLanguageId());
+    setLanguage(systemLanguage_);
     colorSpace_ = std::make_unique<UColorSpace>();
 }
 

@@ -26,7 +26,8 @@ public:
     static constexpr int32_t kRightButton = 4;
 
     // Becomes the process's controller, reads the folders (the settings folder is <application data>/Quenvar/
-    // settingsFolderName, made when missing) and creates the current colour space.
+    // settingsFolderName, made when missing) and the system language, which the interface language starts as, and
+    // creates the current colour space.
     explicit UController(const char* settingsFolderName = "ardevorz");
     UController(const UController&) = delete;
     UController& operator=(const UController&) = delete;
@@ -48,6 +49,8 @@ public:
     static int32_t getLanguage();
     // Set by the translator once it has settled the language; an index outside the table counts as 0.
     static void setLanguage(int32_t index);
+    // The language of the user's locale as an index into the same table (0 when it has none there).
+    int32_t getSystemLanguage() const { return systemLanguage_; }
 
     // 7: neither of the old platforms the program tells apart.
     static int32_t getPlatformKind() { return 7; }
@@ -76,6 +79,7 @@ private:
     CmStringValue applicationPath_;
     CmStringValue tempPath_;
     CmStringValue systemPath_;
+    int32_t systemLanguage_ = 0;
     bool applicationActive_ = true;
     std::unique_ptr<UColorSpace> colorSpace_;
 };

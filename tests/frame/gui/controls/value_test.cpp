@@ -47,6 +47,21 @@ TEST(ValueTest, OnOffValueReportsEditsToItsControllerByTag)
     EXPECT_EQ(value.getFlags() & UValue::kEnabled, 0u);
 }
 
+TEST(ValueTest, DependentsHearEveryChange)
+{
+    UValue value;
+    RecordingController dependent;
+    ASSERT_TRUE(value.addDependent(&dependent));
+    value.setValue(1);
+    value.setValue(1);
+    value.setEnabled(false);
+    value.removeDependent(&dependent);
+    value.setValue(0);
+    ASSERT_EQ(dependent.reports.size(), 2u) << "one change each for the value and the enabled state";
+    EXPECT_EQ(dependent.reports[0].value, &value);
+    EXPECT_EQ(dependent.reports[1].code, UValue::kChanged);
+}
+
 TEST(ValueTest, RangeSettersMoveTheValue)
 {
     UValue value;

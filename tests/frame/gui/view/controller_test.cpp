@@ -47,6 +47,31 @@ TEST_F(ControllerTest, OwnsTheColourSpaceAndKnowsTheFolders)
     EXPECT_EQ(UColorSpace::current(), nullptr);
 }
 
+TEST_F(ControllerTest, InterfaceLanguageStartsAsTheLocalesLanguage)
+{
+    const char* previous = std::getenv("LC_ALL");
+    const std::string saved = previous ? previous : "";
+    const struct
+    {
+        const char* locale;
+        int32_t index;
+    } cases[] = {{"ja_JP.UTF-8", 3}, {"de_DE.UTF-8", 1}, {"pt_BR.UTF-8", 21}, {"C", 0}, {"tlh_XX", 0}};
+    for (const auto& c : cases)
+    {
+        ::setenv("LC_ALL", c.locale, 1);
+        {
+            UController controller;
+            EXPECT_EQ(controller.getSystemLanguage(), c.index) << c.locale;
+            EXPECT_EQ(UController::getLanguage(), c.index) << c.locale;
+        }
+        UController::setLanguage(0);
+    }
+    if (previous)
+        ::setenv("LC_ALL", saved.c_str(), 1);
+    else
+        ::unsetenv("LC_ALL");
+}
+
 TEST_F(ControllerTest, UnusableSettingsNameFallsBackToTheApplicationFolder)
 {
     UController controller("../escape");
