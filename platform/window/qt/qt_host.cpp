@@ -628,7 +628,9 @@ void QtHost::setCapture(SurfaceId surface)
 
 void QtHost::applyCursor(SurfaceWindow* window)
 {
-    if (!cursorShown_ || !cursor_)
+    if (!cursorSet_ && cursorShown_)
+        window->unsetCursor(); // the desktop's arrow until the window system sets a cursor
+    else if (!cursorShown_ || !cursor_)
         window->setCursor(Qt::BlankCursor);
     else if (cursor_->standardId)
         window->setCursor(shapeOf(cursor_->standardId));
@@ -639,8 +641,9 @@ void QtHost::applyCursor(SurfaceWindow* window)
 void QtHost::setCursor(HCURSOR cursor)
 {
     const qint64 key = cursor && !cursor->standardId ? cursor->image.cacheKey() : 0;
-    if (cursor == cursor_ && key == cursorKey_)
+    if (cursorSet_ && cursor == cursor_ && key == cursorKey_)
         return;
+    cursorSet_ = true;
     cursor_ = cursor;
     cursorKey_ = key;
     for (auto& [id, window] : surfaces_)

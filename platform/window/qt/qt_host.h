@@ -131,6 +131,7 @@ private:
     SurfaceId activating_ = 0; // asked to be activated, not yet focused
     HCURSOR cursor_ = nullptr;
     qint64 cursorKey_ = 0;
+    bool cursorSet_ = false;
     bool cursorShown_ = true;
     std::map<int, QMargins> learnedDecoration_; // per kind, from the last framed surface
     int wheel_ = 0;

@@ -484,6 +484,8 @@ TEST_F(QtHostTest, CursorsReachTheServer)
     HWND window = create(RECT{100, 100, 400, 300}, WS_POPUP);
     ASSERT_TRUE(showFocused(window));
     ASSERT_TRUE(xdotool({"mousemove", "250", "200"}));
+    // Before any cursor is set the window shows the desktop's own.
+    EXPECT_TRUE(pumpUntil([&] { return !shownCursor(connection).blank(); }));
 
     // An image cursor keeps its size and hotspot.
     QImage picture(32, 32, QImage::Format_ARGB32);
