@@ -763,8 +763,23 @@ BOOL TranslateMessage(const MSG* message)
         return FALSE;
     if (!message->lPrivate)
         return FALSE;
-    const UINT charMessage = message->message == WM_KEYDOWN ? WM_CHAR : WM_SYSCHAR;
-    return PostMessage(message->hwnd, charMessage, WPARAM(message->lPrivate), message->lParam);
+    // The character is posted, and posted messages come before input still waiting: typed ahead, the next key comes
+    // after it (a menu opened by the character sees the keys that follow).
+    State& s = state();
+    MSG entry;
+    entry.hwnd = message->hwnd;
+    entry.message = message->message == WM_KEYDOWN ? WM_CHAR : WM_SYSCHAR;
+    entry.wParam = WPARAM(message->lPrivate);
+    entry.lParam = message->lParam;
+    entry.time = message->time;
+    entry.pt = message->pt;
+    std::lock_guard lock(s.mutex);
+    if (!find(message->hwnd) || queued(s) >= POSTED_MESSAGE_LIMIT)
+        return FALSE;
+    const auto firstInput =
+        std::find_if(s.posted.begin(), s.posted.end(), [](const QueueEntry& e) { return e.input && !e.removed; });
+    s.posted.insert(firstInput, QueueEntry{entry, false});
+    return TRUE;
 }
 
 LRESULT DispatchMessage(const MSG* message)

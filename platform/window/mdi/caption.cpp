@@ -107,20 +107,41 @@ void paintGlyph(QPainter& painter, const QRect& face, CaptionButton button, bool
 
 void paintButton(HDC dc, HWND window, const CaptionLayout& layout, CaptionButton button, bool pressed)
 {
-    const QRect face = layout.rectOf(button);
+    const bool restore = (button == CaptionButton::Maximize && IsZoomed(window)) ||
+                         (button == CaptionButton::Minimize && IsIconic(window));
+    paintButtonFace(dc, layout.rectOf(button), button, restore, pressed, buttonEnabled(window, button));
+}
+
+} // namespace
+
+void paintButtonFace(HDC dc, const QRect& face, CaptionButton button, bool restore, bool pressed, bool enabled)
+{
     if (face.isEmpty())
         return;
     RECT edge = controls::toRECT(face);
     FillRect(dc, &edge, GetSysColorBrush(COLOR_BTNFACE));
     DrawEdge(dc, &edge, pressed ? EDGE_SUNKEN : EDGE_RAISED, BF_RECT);
-    const bool restore = (button == CaptionButton::Maximize && IsZoomed(window)) ||
-                         (button == CaptionButton::Minimize && IsIconic(window));
-    const QColor color = systemColor(buttonEnabled(window, button) ? COLOR_BTNTEXT : COLOR_GRAYTEXT);
+    const QColor color = systemColor(enabled ? COLOR_BTNTEXT : COLOR_GRAYTEXT);
     paintOn(dc, [&](QPainter& painter)
             { paintGlyph(painter, pressed ? face.translated(1, 1) : face, button, restore, color); });
 }
 
-} // namespace
+void paintWindowIcon(HDC dc, const QRect& square, HWND window)
+{
+    const QImage* icon = iconOf(window);
+    paintOn(dc,
+            [&](QPainter& painter)
+            {
+                if (icon == nullptr)
+                {
+                    paintPlainWindow(painter, square);
+                    return;
+                }
+                const int size = std::max(1, std::min(GetSystemMetrics(SM_CXSMICON), square.height() - 2));
+                const QRect target(square.center().x() - size / 2 + 1, square.center().y() - size / 2 + 1, size, size);
+                painter.drawImage(target, *icon);
+            });
+}
 
 CaptionButton CaptionLayout::buttonAt(QPoint windowPoint) const
 {
@@ -230,7 +251,6 @@ void paintCaption(HDC dc, const QRect& rect, HWND window, UINT flags, int reserv
                              ? systemColor(active ? COLOR_GRADIENTACTIVECAPTION : COLOR_GRADIENTINACTIVECAPTION)
                              : left;
     const QColor textColor = systemColor(active ? COLOR_CAPTIONTEXT : COLOR_INACTIVECAPTIONTEXT);
-    const QImage* icon = (flags & DC_ICON) && !small ? iconOf(window) : nullptr;
     const std::string title = (flags & DC_TEXT) ? titleOf(window) : std::string();
     paintOn(dc,
             [&](QPainter& painter)
@@ -241,19 +261,7 @@ void paintCaption(HDC dc, const QRect& rect, HWND window, UINT flags, int reserv
                 painter.fillRect(rect, gradient);
                 int x = rect.left() + 2;
                 if ((flags & DC_ICON) && !small)
-                {
-                    const QRect square(rect.topLeft(), QSize(rect.height(), rect.height()));
-                    if (icon)
-                    {
-                        const int size = std::max(1, std::min(GetSystemMetrics(SM_CXSMICON), rect.height() - 2));
-                        const QRect target(square.center().x() - size / 2 + 1, square.center().y() - size / 2 + 1, size,
-                                           size);
-                        painter.drawImage(target, *icon);
-                    }
-                    else
-                        paintPlainWindow(painter, square);
-                    x = square.left() + square.width() + 1;
-                }
+                    x = rect.left() + rect.height() + 1;
                 if (title.empty())
                     return;
                 const QRect textRect(x, rect.top(), rect.left() + rect.width() - reserved - 2 - x, rect.height());
@@ -266,6 +274,8 @@ void paintCaption(HDC dc, const QRect& rect, HWND window, UINT flags, int reserv
                 painter.setPen(textColor);
                 painter.drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text);
             });
+    if ((flags & DC_ICON) && !small)
+        paintWindowIcon(dc, QRect(rect.topLeft(), QSize(rect.height(), rect.height())), window);
 }
 
 void paintCaptionStrip(HWND window, CaptionButton pressed)

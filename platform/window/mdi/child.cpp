@@ -1,6 +1,7 @@
 // The default procedures of MDI children and of the frame, and the keys of the MDI system accelerators.
 
 #include "platform/window/mdi/client.h"
+#include "platform/window/mdi/frame_menu.h"
 #include "platform/window/mdi/mdi.h"
 #include "platform/window/mdi/non_client.h"
 #include "platform/window/system.h"
@@ -68,6 +69,7 @@ LRESULT DefMDIChildProc(HWND child, UINT message, WPARAM wParam, LPARAM lParam)
             if (position != nullptr && (position->flags & SWP_HIDEWINDOW) && activeChild(client) == child)
                 activateChild(client, nextChild(client, child, false));
             updateScrollBars(client);
+            updateFrameMenu(client);
             return result;
         }
         case WM_SIZE:
@@ -102,6 +104,8 @@ LRESULT DefMDIChildProc(HWND child, UINT message, WPARAM wParam, LPARAM lParam)
         case WM_NCDESTROY:
             if (activeChild(client) == child)
                 activateChild(client, nextChild(client, child, false));
+            else if (frameMenuChild(client) == child)
+                updateFrameMenu(client);
             break;
         case WM_SYSCOMMAND:
             switch (wParam & 0xFFF0)
@@ -111,13 +115,12 @@ LRESULT DefMDIChildProc(HWND child, UINT message, WPARAM wParam, LPARAM lParam)
                     SendMessage(client, WM_MDINEXT, 0, (wParam & 0xFFF0) == SC_PREVWINDOW ? 1 : 0);
                     return 0;
                 case SC_KEYMENU:
-                    // Alt+'-' belongs to the child; every other menu key to the frame.
-                    if (lParam != '-')
-                    {
+                    // Alt+'-' opens the child's system menu; every other menu key belongs to the frame.
+                    if (lParam == '-')
+                        showSystemMenu(child, systemMenuPoint(child));
+                    else
                         SendMessage(GetAncestor(client, GA_ROOT), WM_SYSCOMMAND, wParam, lParam);
-                        return 0;
-                    }
-                    break;
+                    return 0;
                 default:
                     break;
             }
@@ -150,15 +153,32 @@ LRESULT DefFrameProc(HWND frame, HWND client, UINT message, WPARAM wParam, LPARA
                 SendMessage(active, WM_NCACTIVATE, wParam, 0);
             break;
         case WM_COMMAND:
-        {
             // The buttons and system menu of a maximized child in the menu bar: its own system commands.
-            const HWND active = activeChild(client);
-            if (lParam == 0 && LOWORD(wParam) >= 0xF000 && active != nullptr && IsZoomed(active))
+            if (lParam == 0 && isChildSystemCommand(client, LOWORD(wParam)))
             {
-                SendMessage(active, WM_SYSCOMMAND, LOWORD(wParam), 0);
+                SendMessage(frameMenuChild(client), WM_SYSCOMMAND, LOWORD(wParam), 0);
                 return 0;
             }
             break;
+        case WM_MEASUREITEM:
+            if (auto* item = reinterpret_cast<MEASUREITEMSTRUCT*>(lParam); item && measureFrameMenuEntry(client, *item))
+                return TRUE;
+            break;
+        case WM_DRAWITEM:
+            if (auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam); item && drawFrameMenuEntry(client, *item))
+                return TRUE;
+            break;
+        case WM_INITMENUPOPUP:
+            if (initFrameMenuPopup(client, reinterpret_cast<HMENU>(wParam), lParam))
+                return 0;
+            break;
+        case WM_WINDOWPOSCHANGED:
+        {
+            // A menu bar set anew takes the maximized child's entries too.
+            const LRESULT result = DefWindowProc(frame, message, wParam, lParam);
+            if (isClient(client))
+                updateFrameMenu(client);
+            return result;
         }
         case WM_SYSCOMMAND:
             if ((wParam & 0xFFF0) == SC_KEYMENU && lParam == '-')

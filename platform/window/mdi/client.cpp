@@ -5,6 +5,7 @@
 
 #include "platform/window/controls/control_state.h"
 #include "platform/window/controls/scroll_bar.h"
+#include "platform/window/mdi/frame_menu.h"
 #include "platform/window/mdi/mdi.h"
 #include "platform/window/mdi/non_client.h"
 
@@ -38,6 +39,9 @@ std::shared_ptr<Client> stateOf(HWND client)
 {
     return clients().find(client);
 }
+
+// Activation without bringing the frame's menu bar in line.
+void activateNow(HWND client, HWND child);
 
 bool isChildOf(HWND client, HWND window)
 {
@@ -279,6 +283,7 @@ LRESULT clientProcedure(HWND client, UINT message, WPARAM wParam, LPARAM lParam)
     switch (message)
     {
         case WM_NCDESTROY:
+            forgetFrameMenu(client);
             return clients().destroy(client, wParam, lParam);
         case WM_CREATE:
             updateScrollBars(client);
@@ -362,6 +367,16 @@ HWND activeChild(HWND client)
 
 void activateChild(HWND client, HWND child)
 {
+    activateNow(client, child);
+    if (isClient(client))
+        updateFrameMenu(client);
+}
+
+namespace
+{
+
+void activateNow(HWND client, HWND child)
+{
     const std::shared_ptr<Client> state = stateOf(client);
     if (!state || (child != nullptr && !isChildOf(client, child)))
         return;
@@ -396,6 +411,8 @@ void activateChild(HWND client, HWND child)
     if (frameActive && IsWindow(child) && state->active == child)
         SetFocus(IsIconic(child) ? client : child);
 }
+
+} // namespace
 
 HWND nextChild(HWND client, HWND leaving, bool restoredOnly)
 {

@@ -40,8 +40,9 @@ constexpr UINT MDITILE_HORIZONTAL = 0x0001;
 constexpr UINT MDITILE_SKIPDISABLED = 0x0002;
 constexpr UINT MDITILE_ZORDER = 0x0004;
 
-// Arrange the given windows (all children of `parent` when `kids` is null; top-level windows when `parent` is null)
-// inside `rect` of the parent's client area (the whole of it, less the row of minimized children, when null).
+// Arrange the given windows (all children of `parent` when `kids` is null; top-level windows when `parent` is null),
+// top of the z-order first, inside `rect` of the parent's client area (the whole of it, less the rows of minimized
+// children, when null).
 // Hidden and minimized windows are skipped, with MDITILE_SKIPDISABLED disabled ones too; a maximized one is
 // restored. Both answer the number of windows arranged.
 // TileWindows: MDITILE_HORIZONTAL stacks full-width strips, MDITILE_VERTICAL places full-height columns; beyond
@@ -52,8 +53,10 @@ WORD TileWindows(HWND parent, UINT how, const RECT* rect, UINT count, const HWND
 // a window would leave the area.
 WORD CascadeWindows(HWND parent, UINT how, const RECT* rect, UINT count, const HWND* kids);
 
-// The frame's default procedure: keeps the client filling the frame's client area, passes the focus to it, and
-// carries out the system commands of a maximized child's buttons in the menu bar.
+// The frame's default procedure: keeps the client filling the frame's client area and passes the focus to it. While
+// the active child is maximized, the frame's menu bar shows the child's system menu as its icon in front and its
+// minimize, restore and close buttons at the right end; this procedure measures and draws them (WM_MEASUREITEM,
+// WM_DRAWITEM) and carries out their commands on the child.
 LRESULT DefFrameProc(HWND frame, HWND client, UINT message, WPARAM wParam, LPARAM lParam);
 // A child's default procedure: its activation, maximized placement, close through the client, the client's scroll
 // bars, the next-window commands and its system menu on Alt+'-'.

@@ -4,6 +4,7 @@
 #include "platform/window/mdi/non_client.h"
 
 #include "platform/window/host.h"
+#include "platform/window/menus/menu.h"
 
 namespace platform::mdi
 {
@@ -121,6 +122,11 @@ void trackButton(HWND window, CaptionButton button)
                     MAKELPARAM(WORD(SHORT(last.x)), WORD(SHORT(last.y))));
 }
 
+bool isCaptionHit(LRESULT hit)
+{
+    return hit == HTCAPTION || hit == HTSYSMENU || hit == HTMINBUTTON || hit == HTMAXBUTTON || hit == HTCLOSE;
+}
+
 bool pressed(HWND window, WPARAM hit, LPARAM lParam, bool doubleClick)
 {
     const DWORD style = DWORD(GetWindowLongPtr(window, GWL_STYLE));
@@ -140,9 +146,13 @@ bool pressed(HWND window, WPARAM hit, LPARAM lParam, bool doubleClick)
                 SendMessage(window, WM_SYSCOMMAND, SC_MAXIMIZE, lParam);
             return true;
         case HTSYSMENU:
-            if (doubleClick && (style & WS_SYSMENU))
+            if (!(style & WS_SYSMENU))
+                return false;
+            if (doubleClick)
                 SendMessage(window, WM_SYSCOMMAND, SC_CLOSE, lParam);
-            return doubleClick;
+            else
+                showSystemMenu(window, systemMenuPoint(window));
+            return true;
         case HTLEFT:
         case HTRIGHT:
         case HTTOP:
@@ -185,6 +195,23 @@ bool nonClientHook(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRES
                 return false;
             *result = 0;
             return true;
+        case WM_NCRBUTTONUP:
+            // A right click on the caption asks for its context menu, which is the system menu.
+            if (!isCaptionHit(LRESULT(wParam)))
+                return false;
+            SendMessage(window, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(window), lParam);
+            *result = 0;
+            return true;
+        case WM_CONTEXTMENU:
+        {
+            const POINT point = pointOf(lParam);
+            if (reinterpret_cast<HWND>(wParam) != window || (point.x == -1 && point.y == -1) ||
+                !isCaptionHit(SendMessage(window, WM_NCHITTEST, 0, lParam)))
+                return false;
+            showSystemMenu(window, point);
+            *result = 0;
+            return true;
+        }
         case WM_SYSCOMMAND:
             switch (wParam & 0xFFF0)
             {
@@ -202,6 +229,26 @@ bool nonClientHook(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRES
 }
 
 } // namespace
+
+void showSystemMenu(HWND window, POINT screen)
+{
+    if (const HMENU menu = GetSystemMenu(window, FALSE))
+        TrackPopupMenu(menu, TPM_LEFTALIGN | TPM_TOPALIGN | TPM_LEFTBUTTON, screen.x, screen.y, 0, window, nullptr);
+}
+
+POINT systemMenuPoint(HWND window)
+{
+    const CaptionLayout layout = captionLayout(window);
+    if (!layout.icon.isEmpty() && !IsZoomed(window))
+    {
+        RECT rect{};
+        GetWindowRect(window, &rect);
+        return POINT{rect.left + layout.icon.left(), rect.top + layout.caption.top() + layout.caption.height()};
+    }
+    POINT corner{0, 0};
+    ClientToScreen(window, &corner);
+    return corner;
+}
 
 void installNonClient()
 {

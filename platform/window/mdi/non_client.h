@@ -36,11 +36,21 @@ bool buttonEnabled(HWND window, CaptionButton button);
 
 // Paints a caption into `rect` of the context; text stops `reserved` pixels before the right end.
 void paintCaption(HDC dc, const QRect& rect, HWND window, UINT flags, int reserved = 0);
+// A caption button on its face, with the restore glyph instead of its own when `restore` is set.
+void paintButtonFace(HDC dc, const QRect& face, CaptionButton button, bool restore, bool pressed, bool enabled);
+// The window's icon (or the plain window picture) centred in the square.
+void paintWindowIcon(HDC dc, const QRect& square, HWND window);
 // Paints the window's caption strip now, with `pressed` drawn pushed in.
 void paintCaptionStrip(HWND window, CaptionButton pressed = CaptionButton::None);
 
 // The system command of a caption button as the window's state stands.
 WPARAM buttonCommand(HWND window, CaptionButton button);
+
+// Tracks the window's system menu at a screen point; the choice comes back to the window as WM_SYSCOMMAND.
+void showSystemMenu(HWND window, POINT screen);
+// The screen point a system menu opened from the keyboard drops from: below the caption's icon, or at the top-left
+// corner of the client area when the caption does not show.
+POINT systemMenuPoint(HWND window);
 
 // Runs SC_MOVE or SC_SIZE (wParam of WM_SYSCOMMAND, with the low bits naming the edge or HTCAPTION for a drag
 // begun by the mouse at the screen point in lParam; 0 for the keyboard).

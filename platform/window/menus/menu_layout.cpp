@@ -476,6 +476,22 @@ BarLayout layoutBar(const Menu& menu, HWND owner, int width)
     }
     layout.rows = row + 1;
     layout.height = layout.rows * m.barRowHeight;
+    // The entries from the first right-justified one on keep to the right end of their row.
+    const auto justified = std::find_if(menu.items.begin(), menu.items.end(),
+                                        [](const Item& item) { return (item.type & MFT_RIGHTJUSTIFY) != 0; });
+    for (int r = 0; r < layout.rows && justified != menu.items.end(); ++r)
+    {
+        std::vector<EntryBox*> moving;
+        int end = 0;
+        for (size_t i = size_t(justified - menu.items.begin()); i < layout.items.size(); ++i)
+            if (layout.items[i].rect.y() == r * m.barRowHeight)
+            {
+                moving.push_back(&layout.items[i]);
+                end = std::max(end, layout.items[i].rect.x() + layout.items[i].rect.width());
+            }
+        for (EntryBox* box : moving)
+            box->rect.translate(std::max(0, width - end), 0);
+    }
     return layout;
 }
 

@@ -298,6 +298,26 @@ TEST_F(QueueTest, KeyStateFollowsRetrievalWhileTheLiveStateLeadsIt)
     EXPECT_GE(GetKeyState(VK_SHIFT), 0);
 }
 
+TEST_F(QueueTest, ACharacterComesBeforeTheKeysTypedAhead)
+{
+    host.typeText("ab");
+    PostMessage(window, WM_USER, 0, 0); // posted after the keys: it stays behind them
+    std::vector<std::pair<UINT, WPARAM>> seen;
+    MSG message;
+    while (PeekMessage(&message, nullptr, 0, 0, PM_REMOVE))
+    {
+        if (message.message == WM_PAINT)
+            ValidateRect(message.hwnd, nullptr);
+        else
+            seen.emplace_back(message.message, message.wParam);
+        TranslateMessage(&message);
+    }
+    const std::vector<std::pair<UINT, WPARAM>> expected{{WM_KEYDOWN, 'A'}, {WM_CHAR, 'a'}, {WM_KEYUP, 'A'},
+                                                        {WM_KEYDOWN, 'B'}, {WM_CHAR, 'b'}, {WM_KEYUP, 'B'},
+                                                        {WM_USER, 0}};
+    EXPECT_EQ(seen, expected);
+}
+
 TEST_F(QueueTest, SystemKeysGoAsSystemMessagesAndCarryTheirBits)
 {
     host.keyDown(VK_MENU);

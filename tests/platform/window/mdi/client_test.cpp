@@ -250,7 +250,9 @@ TEST_F(ClientTest, SystemAcceleratorsCloseCycleAndOpenTheMenu)
     EXPECT_EQ(active(), first);
 
     log.clear();
-    EXPECT_EQ(acceleratorsTaken(*this, chord({VK_MENU}, VK_OEM_MINUS)), 1);
+    auto altMinus = chord({VK_MENU}, VK_OEM_MINUS);
+    altMinus.insert(altMinus.end(), {{VK_ESCAPE, true}, {VK_ESCAPE, false}}); // closes the menu it opens
+    EXPECT_EQ(acceleratorsTaken(*this, altMinus), 1);
     const LoggedMessage* menu = last(first, WM_SYSCOMMAND);
     ASSERT_NE(menu, nullptr);
     EXPECT_EQ(menu->wParam & 0xFFF0, SC_KEYMENU);
