@@ -4,6 +4,7 @@
 #include "frame/base/class.h"
 #include "frame/base/hooks.h"
 #include "frame/base/string.h"
+#include "frame/collect/attributes.h"
 #include "frame/gui/skin/language_table.h"
 #include "frame/gui/view/controller.h"
 #include "frame/storage/stream.h"
@@ -319,6 +320,20 @@ bool CmDate::load(FArchive& archive)
     return true;
 }
 
+bool CmDate::saveAttributes(FAttributes& attributes) const
+{
+    return attributes.setInt("Julian", julian_);
+}
+
+bool CmDate::loadAttributes(FAttributes& attributes)
+{
+    int64_t julian = 0;
+    if (!attributes.getInt64("Julian", julian))
+        return false;
+    julian_ = uint32_t(julian);
+    return true;
+}
+
 CmStringValue& CmDate::format(CmStringValue& out, int32_t style) const
 {
     int32_t m, d, y;
@@ -503,6 +518,20 @@ bool CmTime::load(FArchive& archive)
     if (!archive.stream().readUInt32(seconds))
         return false;
     seconds_ = seconds;
+    return true;
+}
+
+bool CmTime::saveAttributes(FAttributes& attributes) const
+{
+    return attributes.setInt("Seconds", seconds_);
+}
+
+bool CmTime::loadAttributes(FAttributes& attributes)
+{
+    int64_t seconds = 0;
+    if (!attributes.getInt64("Seconds", seconds))
+        return false;
+    seconds_ = uint32_t(seconds);
     return true;
 }
 

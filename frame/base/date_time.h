@@ -56,6 +56,9 @@ public:
     // The Julian number as an int32 in the stream's byte order; load answers false when it cannot be read.
     bool store(FArchive& archive) const override;
     bool load(FArchive& archive) override;
+    // The integer member "Julian"; loading answers false, keeping the date, when it is missing.
+    bool saveAttributes(FAttributes& attributes) const override;
+    bool loadAttributes(FAttributes& attributes) override;
 
     // The short (styles 0 and 1) or long (style 2) date of the user-interface language into out. Answers out.
     CmStringValue& format(CmStringValue& out, int32_t style) const;
@@ -115,6 +118,9 @@ public:
     // The seconds as an int32 in the stream's byte order; load answers false when they cannot be read.
     bool store(FArchive& archive) const override;
     bool load(FArchive& archive) override;
+    // The integer member "Seconds"; loading answers false, keeping the time, when it is missing.
+    bool saveAttributes(FAttributes& attributes) const override;
+    bool loadAttributes(FAttributes& attributes) override;
 
     // The local time of day in the user-interface language, with seconds when asked. Answers out.
     CmStringValue& format(CmStringValue& out, bool withSeconds) const;

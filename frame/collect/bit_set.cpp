@@ -2,12 +2,14 @@
 
 #include "frame/base/archive.h"
 #include "frame/base/class.h"
+#include "frame/collect/attributes.h"
 #include "frame/storage/stream.h"
 
 #include <algorithm>
 #include <bit>
 #include <cstring>
 #include <new>
+#include <vector>
 
 FCLASS_DEFINE(CmBitSet, CmObject, 0)
 
@@ -225,5 +227,39 @@ bool CmBitSet::load(FArchive& archive)
     bitCount_ = loaded.bitCount_;
     wordCount_ = loaded.wordCount_;
     words_ = std::move(loaded.words_);
+    return true;
+}
+
+bool CmBitSet::saveAttributes(FAttributes& attributes) const
+{
+    if (bitCount_ <= 0)
+        return true;
+    std::vector<uint8_t> bytes(size_t(wordCount_) * 4);
+    for (size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = uint8_t(words_[i / 4] >> (8 * (i % 4)));
+    attributes.setInt("Bitsize", bitCount_);
+    attributes.setData("Bits", bytes.data(), int32_t(bytes.size()), true);
+    return true;
+}
+
+bool CmBitSet::loadAttributes(FAttributes& attributes)
+{
+    int32_t count = 0;
+    attributes.getInt32("Bitsize", count);
+    if (!setBitCount(count < 0 ? 0 : count))
+        return false;
+    if (bitCount_ <= 0)
+        return true;
+    const uint32_t size = attributes.getDataSize("Bits");
+    if (size == 0)
+        return true;
+    // Only the bytes the words hold are taken; words beyond the bytes are clear.
+    std::vector<uint8_t> bytes(size_t(wordCount_) * 4, 0);
+    const size_t taken = std::min(size_t(size), bytes.size());
+    if (!attributes.getData("Bits", bytes.data(), int32_t(taken)))
+        return false;
+    for (int32_t i = 0; i < wordCount_; ++i)
+        words_[i] = uint32_t(bytes[4 * i]) | uint32_t(bytes[4 * i + 1]) << 8 | uint32_t(bytes[4 * i + 2]) << 16 |
+                    uint32_t(bytes[4 * i + 3]) << 24;
     return true;
 }

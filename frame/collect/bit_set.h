@@ -51,6 +51,11 @@ public:
     // False, with the set unchanged, for a negative count or one whose words are not all in the data; false when
     // the words end early.
     bool load(FArchive& archive) override;
+    // "Bitsize" (integer) and "Bits" (the words as bytes, least significant first); a set of 0 bits saves nothing.
+    bool saveAttributes(FAttributes& attributes) const override;
+    // A missing or negative "Bitsize" gives 0 bits. Words that "Bits" does not reach read as zero; with no "Bits"
+    // at all the words keep what resizing left. False when the bytes cannot be read.
+    bool loadAttributes(FAttributes& attributes) override;
 
 private:
     // Set or clear, growing the set first.

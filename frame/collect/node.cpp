@@ -1,6 +1,8 @@
 #include "frame/collect/node.h"
 
 #include "frame/collect/array.h"
+#include "frame/collect/attribute_value.h"
+#include "frame/collect/attributes.h"
 #include "frame/gui/skin/translator.h"
 
 #include <cstdio>
@@ -70,6 +72,39 @@ FNode::~FNode()
         node->release();
     }
     delete children_;
+}
+
+bool FNode::saveAttributes(FAttributes& attributes) const
+{
+    attributes.setString("IDString", name_.text());
+    const int32_t count = childCount();
+    for (int32_t i = 0; i < count; ++i)
+        attributes.appendObject("Children", childAt(i));
+    return true;
+}
+
+bool FNode::loadAttributes(FAttributes& attributes)
+{
+    // A tree read from data hands its objects over; a tree in memory lends them, and a lent node needs a reference
+    // of its own before a parent holds it.
+    const FStringIDAttribute* children = attributes.find("Children");
+    const bool lent = children && children->objectValue() && children->objectValue()->isClass("FObjectList");
+    while (CmObject* object = attributes.nextObject("Children"))
+    {
+        if (!object->isKindOf("FNode"))
+        {
+            if (!lent)
+                object->release();
+            continue;
+        }
+        auto* node = static_cast<FNode*>(object);
+        if (lent)
+            node->retain();
+        if (!addChild(node))
+            node->release();
+    }
+    attributes.getString("IDString", name_);
+    return true;
 }
 
 bool FNode::hasSameName(const FNode* other) const

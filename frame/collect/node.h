@@ -40,6 +40,11 @@ public:
     // Releases the children, last first; each child forgets this node as its parent first.
     ~FNode() override;
 
+    // The name as the string member "IDString" and the children, in order, in the object list "Children".
+    bool saveAttributes(FAttributes& attributes) const override;
+    // Adds every node of "Children" as a child, then takes "IDString" as the name (without making it unique).
+    bool loadAttributes(FAttributes& attributes) override;
+
     // The two names compare equal in the default case mode.
     virtual bool hasSameName(const FNode* other) const;
     virtual const CmStringValue& name() const;

@@ -1,6 +1,8 @@
 #include "frame/base/date_time.h"
 
 #include "frame/base/string.h"
+#include "frame/collect/array.h"
+#include "frame/collect/attributes.h"
 #include "frame/gui/view/controller.h"
 
 #include <gtest/gtest.h>
@@ -342,4 +344,31 @@ TEST(TimeTest, LocalTimeAndTheEdgesOfTheRange)
     const CmTime copy(summer.seconds());
     EXPECT_TRUE(summer.isEqual(&copy));
     EXPECT_EQ(summer.hash(1000), int32_t(summer.seconds() % 1000));
+}
+
+TEST(DateTest, AttributeFormsHoldOneIntegerEach)
+{
+    const CmDate date(5, 3, 2003);
+    const CmTime time(123456789u);
+    FAttributes dateTree;
+    FAttributes timeTree;
+    ASSERT_TRUE(date.saveAttributes(dateTree));
+    ASSERT_TRUE(time.saveAttributes(timeTree));
+    ASSERT_NE(dateTree.items(), nullptr);
+    EXPECT_EQ(dateTree.items()->count(), 1);
+    EXPECT_EQ(dateTree.getInt("Julian"), int64_t(date.julian()));
+    EXPECT_EQ(timeTree.items()->count(), 1);
+    EXPECT_EQ(timeTree.getInt("Seconds"), 123456789);
+
+    CmDate dateCopy;
+    CmTime timeCopy;
+    EXPECT_TRUE(dateCopy.loadAttributes(dateTree));
+    EXPECT_TRUE(timeCopy.loadAttributes(timeTree));
+    EXPECT_TRUE(dateCopy.isEqual(&date));
+    EXPECT_TRUE(timeCopy.isEqual(&time));
+    // A missing member answers false and keeps the value.
+    EXPECT_FALSE(dateCopy.loadAttributes(timeTree));
+    EXPECT_FALSE(timeCopy.loadAttributes(dateTree));
+    EXPECT_TRUE(dateCopy.isEqual(&date));
+    EXPECT_TRUE(timeCopy.isEqual(&time));
 }

@@ -1,5 +1,7 @@
 #include "frame/collect/bit_set.h"
 
+#include "frame/collect/attributes.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -159,4 +161,60 @@ TEST(BitSetTest, EqualityCopyAndClone)
     EXPECT_TRUE(static_cast<CmBitSet*>(clone)->equals(a));
     EXPECT_STREQ(clone->className(), "CmBitSet");
     delete clone;
+}
+
+TEST(BitSetTest, AttributeForm)
+{
+    CmBitSet bits(33);
+    bits.set(0);
+    bits.set(32);
+    FAttributes saved;
+    ASSERT_TRUE(bits.saveAttributes(saved));
+    EXPECT_EQ(saved.getInt("Bitsize"), 33);
+    uint8_t bytes[8] = {};
+    ASSERT_EQ(saved.getDataSize("Bits"), 8u);
+    ASSERT_TRUE(saved.getData("Bits", bytes, 8));
+    EXPECT_EQ(std::vector<uint8_t>(bytes, bytes + 8), (std::vector<uint8_t>{1, 0, 0, 0, 1, 0, 0, 0}));
+
+    FAttributes none;
+    ASSERT_TRUE(CmBitSet().saveAttributes(none));
+    EXPECT_FALSE(none.contains("Bitsize"));
+    EXPECT_FALSE(none.contains("Bits"));
+
+    const uint8_t word[4] = {0x81, 0, 0, 0};
+    const uint8_t twoWords[8] = {0, 0, 0, 0, 1, 0, 0, 0};
+    const struct
+    {
+        const char* what;
+        std::function<void(FAttributes&)> fill;
+        int32_t bitCount;
+        std::vector<int32_t> set;
+    } cases[] = {
+        {"what was saved", [&](FAttributes& a) { bits.saveAttributes(a); }, 33, {0, 32}},
+        {"no Bitsize", [](FAttributes&) {}, 0, {}},
+        {"negative Bitsize", [](FAttributes& a) { a.setInt("Bitsize", -3); }, 0, {}},
+        {"Bits shorter than the words",
+         [&](FAttributes& a) { a.setInt("Bitsize", 64), a.setData("Bits", word, 4, true); },
+         64,
+         {0, 7}},
+        {"Bits longer than the words",
+         [&](FAttributes& a) { a.setInt("Bitsize", 8), a.setData("Bits", twoWords, 8, true); },
+         8,
+         {}},
+        {"no Bits keeps what resizing left", [](FAttributes& a) { a.setInt("Bitsize", 20); }, 20, {3}},
+    };
+    for (const auto& test : cases)
+    {
+        FAttributes attributes;
+        test.fill(attributes);
+        CmBitSet loaded(10);
+        loaded.setAll();
+        loaded.clearAll();
+        loaded.set(3);
+        loaded.set(40);
+        loaded.setBitCount(10);
+        ASSERT_TRUE(loaded.loadAttributes(attributes)) << test.what;
+        EXPECT_EQ(loaded.bitCount(), test.bitCount) << test.what;
+        EXPECT_EQ(setBits(loaded, 100), test.set) << test.what;
+    }
 }

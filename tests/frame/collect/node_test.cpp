@@ -1,6 +1,8 @@
 #include "frame/collect/node.h"
 
+#include "frame/base/binary_archive.h"
 #include "frame/collect/array.h"
+#include "frame/collect/attributes.h"
 #include "frame/gui/skin/translator.h"
 
 #include <gtest/gtest.h>
@@ -335,4 +337,46 @@ TEST(NodeTest, NodeIdsCompareByBytesNotByIdentity)
     ASSERT_NE(clone, nullptr);
     EXPECT_TRUE(static_cast<FNodeID*>(clone)->hasSameBytes(first));
     clone->release();
+}
+
+TEST(NodeTest, AttributeFormKeepsNamesAndChildren)
+{
+    FNode* a = new FNode("A", nullptr);
+    FNode* b = Tree::add(a, "B");
+    Tree::add(b, "C");
+    Tree::add(a, "D");
+    FAttributes saved;
+    ASSERT_TRUE(a->saveAttributes(saved));
+    EXPECT_STREQ(saved.getStringPtr("IDString"), "A");
+
+    // Written in the binary form and read back, the tree hands over new nodes.
+    FMemoryStream stream;
+    {
+        FBinaryArchive writer(stream, true);
+        ASSERT_TRUE(writer.writeRoot(&saved));
+    }
+    stream.rewind();
+    FBinaryArchive reader(stream, false);
+    CmObject* read = reader.readRoot("FAttributes");
+    ASSERT_NE(read, nullptr);
+    FNode copy;
+    ASSERT_TRUE(copy.loadAttributes(*static_cast<FAttributes*>(read)));
+    read->release();
+    EXPECT_STREQ(copy.name().text(), "A");
+    ASSERT_EQ(copy.childCount(), 2);
+    EXPECT_STREQ(copy.childAt(0)->name().text(), "B");
+    EXPECT_STREQ(copy.childAt(1)->name().text(), "D");
+    ASSERT_EQ(copy.childAt(0)->childCount(), 1);
+    EXPECT_STREQ(copy.childAt(0)->childAt(0)->name().text(), "C");
+    EXPECT_EQ(copy.childAt(0)->getParent(), &copy);
+    EXPECT_EQ(copy.childAt(0)->refCount(), 1);
+
+    // A tree in memory lends its nodes: the loading node takes references of its own.
+    auto* borrower = new FNode("E", nullptr);
+    ASSERT_TRUE(borrower->loadAttributes(saved));
+    EXPECT_EQ(borrower->childCount(), 2);
+    EXPECT_EQ(b->refCount(), 2);
+    borrower->release();
+    EXPECT_EQ(b->refCount(), 1);
+    a->release();
 }
