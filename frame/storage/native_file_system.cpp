@@ -70,7 +70,7 @@ FFileStream* FNFileSystem::createStream(const FNPath& path, int32_t flags, int32
     }
     FFileStream* stream = streamOn(handle, path, flags | kWrite, errorCode);
     if (stream)
-        stream->setFileType(path.fileType());
+        stream->setFileType(*path.fileType());
     return stream;
 }
 
@@ -147,7 +147,7 @@ FFileStream* FNFileSystem::createSafeStream(const FNPath& path, int32_t* errorCo
         return nullptr;
     }
     stream->pendingFile_ = pending;
-    stream->setFileType(path.fileType());
+    stream->setFileType(*path.fileType());
     return stream;
 }
 

@@ -1,22 +1,17 @@
 #pragma once
-// FNPath: a path of the platform's file system: a folder text that ends with "/", a name, a kind (file or folder)
-// and a file type, with the program's special folders (the user's settings, temporary, program and system folders).
+// FNPath: a path of the platform's file system: a folder text that ends with
+// "/", a name, a kind and a file type, with the rules of the platform (roots,
+// length limits, unique and clean names) and the program's special folders (the
+// user's settings, temporary, program and system folders).
 
-#include "frame/base/shared.h"
-#include "frame/base/string.h"
-#include "frame/storage/file_type.h"
+#include "frame/storage/path.h"
 
 #include <cstdint>
 
-class FNPath : public FShared
+class FNPath : public FPath
 {
     FCLASS_DECLARE(FNPath)
 public:
-    enum Kind : int32_t
-    {
-        kFile = 0,
-        kFolder = 1,
-    };
     enum SpecialFolder : int32_t
     {
         kSettingsFolder = 1,    // <user's configuration folder>/Quenvar/<program name>
@@ -24,37 +19,80 @@ public:
         kApplicationFolder = 3, // the folder of the program file
         kSystemFolder = 4,      // the folder of the program's shared components
     };
+    // The longest platform path text, its terminating zero included, and the
+    // longest name in bytes.
+    static constexpr int32_t kMaxPath = 4096;
+    static constexpr int32_t kMaxName = 255;
 
-    explicit FNPath(int32_t kind = kFile) : kind_(kind) {}
-    // Splits a full path at its last "/" (a trailing "/" is dropped first).
+    explicit FNPath(int32_t kind = kFile) : FPath(nullptr, nullptr, int16_t(kind)) {}
+    // The kind, then setFullPath.
     FNPath(const char* fullPath, int32_t kind);
-    // name inside a special folder, and inside subPath below it when one is given. With create the missing folders
-    // are made (0700). Never fails: a folder that cannot be had leaves the folder text as far as it was built.
+    // name inside the folder that folderPath names (its folder text, its name and
+    // "/").
+    FNPath(const char* name, const FNPath& folderPath, int32_t kind);
+    // name inside a special folder, and inside subPath below it when one is
+    // given. With create the missing folders are made (0700). Never fails: a
+    // folder that cannot be had leaves the folder text as far as it was built.
     FNPath(const char* name, int32_t specialFolder, int32_t kind, const char* subPath, bool create);
+    // Every field, flags and cached size included.
     FNPath(const FNPath& other) = default;
     FNPath& operator=(const FNPath& other) = default;
+    // Name, kind, file type and folder; flags and cached size stay.
+    void assign(const FNPath& other) { FPath::assign(other); }
 
-    const CmStringValue& name() const { return name_; }
-    void setName(const char* name) { name_ = name; }
-    // The folder text, ending with "/" (empty when the path has no folder).
-    bool getFolder(CmStringValue& folder) const;
-    // Registry paths keep key texts here, ending with a backslash instead of "/".
-    void setFolder(const char* folder) { folder_ = folder; }
-    // Folder text followed by the name.
-    bool getFullPath(CmStringValue& path) const;
-    bool isFile() const { return kind_ == kFile; }
-    bool isFolder() const { return kind_ == kFolder; }
+    // Refuses (changes nothing for) a text holding "/".
+    void setName(const char* name) override;
+    // Stores the text unchanged: registry paths keep key texts here, ending with a backslash instead of "/".
+    void setFolder(const char* folder) override { folder_ = folder; }
+    bool isEqual(const CmObject* other) const override;
+    // -1 for anything but a native path; else the order of the full paths.
+    int32_t compare(const CmObject* other) const override;
 
-    const FFileType& fileType() const { return fileType_; }
-    void setFileType(const FFileType& type) { fileType_ = type; }
-    // Appends "." and the file type's extension to the name; with replace an extension the name has (at most six
-    // characters after the last dot, no blank) is dropped first. The name is shortened to keep the result within
-    // 255 bytes. Nothing happens when the type has no extension.
-    void setExtension(bool replace);
+    // Renames the path so that it names nothing existing: name-01.ext, or one
+    // above the highest number found among the similar names of its folder.
+    // Always true.
+    bool makeUnique() override;
+    // Appends "." and the file type's extension. With replace the name is first
+    // cut at its last dot (unless that is its first character). The name is
+    // shortened to keep the result within kMaxName bytes.
+    void setExtension(bool replace) override;
+    // The folder text is absolute: it begins with "/".
+    bool hasRootFolder() const override;
+    bool getFullPath(CmStringValue& path) const override;
+    // "/" and the empty text.
+    bool isRoot(const char* text) const override;
+
+    bool hasKind3() const { return kind_ == kKind3; }
+    // Replaces ? * / " < > | : \ in the name by replacement, or by R z _ _ _ _ _
+    // _ _ for 0; in the folder only the colons (by replacement or "_"), since "/"
+    // separates and a backslash is an ordinary byte. Always true.
+    bool sanitize(char replacement);
+    // The folder walker enters only folders whose flag bit 0 is clear.
+    bool isFlagClear() const { return (flags_ & 1) == 0; }
+    void setFlags(uint16_t flags) { flags_ = flags; }
+    // The size the folder iterator saw, 0 when none is known.
+    int32_t cachedSize() const { return cachedSize_ < 0 ? 0 : cachedSize_; }
+    void setCachedSize(int32_t size) { cachedSize_ = size; }
+    // The full path into a buffer of kMaxPath bytes; the empty text when it does
+    // not fit.
+    void copyNativePath(char* buffer) const;
+    // Splits a platform path text into folder and name: a leading "./" and one
+    // trailing "/" are dropped, nothing is converted. A bare name keeps the
+    // folder. Null, and a text of kMaxPath bytes or more, change nothing.
+    void setFullPath(const char* text);
+    // No base folder is defined for native paths: false, unchanged.
+    bool relativeToBase(CmStringValue& path) const
+    {
+        (void)path;
+        return false;
+    }
+
+    // Same names and folders, byte for byte (the platform's names are
+    // case-sensitive).
+    bool isSamePath(const FNPath& other) const;
+    bool differsFrom(const FNPath& other) const { return !isSamePath(other); }
 
 private:
-    CmStringValue folder_;
-    CmStringValue name_;
-    int32_t kind_;
-    FFileType fileType_;
+    uint16_t flags_ = 0;
+    int32_t cachedSize_ = -1;
 };

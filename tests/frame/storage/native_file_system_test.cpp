@@ -117,8 +117,8 @@ TEST(FNPath, SpecialFoldersAndExtensions)
     } cases[] = {
         {"take.wav", false, "take.wav.bin"},
         {"take.wav", true, "take.bin"},
-        {"archive.backup7", true, "archive.backup7.bin"},
-        {"my file.a b", true, "my file.a b.bin"},
+        {"archive.backup7", true, "archive.bin"},
+        {"my file.a b", true, "my file.bin"},
     };
     for (const Case& c : cases)
     {
