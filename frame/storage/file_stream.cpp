@@ -1,12 +1,30 @@
 #include "frame/storage/file_stream.h"
 
+#include "frame/storage/native_file_system.h"
 #include "frame/storage/native_path.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <new>
 #include <sys/stat.h>
 #include <unistd.h>
 
 FCLASS_DEFINE(FFileStream, FStream, 0)
+
+FFileStream::FFileStream(const FFileStream& other)
+    : FStream(other), openFlags_(other.openFlags_), lastError_(other.lastError_)
+{
+    if (other.handle_ >= 0)
+    {
+        handle_ = ::fcntl(other.handle_, F_DUPFD_CLOEXEC, 0);
+        if (handle_ < 0)
+            setError(errno);
+    }
+    if (other.path_)
+        path_ = new (std::nothrow) FNPath(*other.path_);
+}
 
 FFileStream::~FFileStream()
 {
@@ -120,4 +138,50 @@ int32_t FFileStream::setError(int32_t code)
     if (code != 0 && lastError_ == 0)
         lastError_ = code;
     return code;
+}
+
+int32_t FFileStream::readLine(char* buffer, int32_t size)
+{
+    if (!buffer || size <= 0)
+        return 0;
+    int32_t stored = 0;
+    char byte;
+    while (stored < size && read(&byte, 1) == 1)
+    {
+        if (byte == '\r' || byte == '\n' || byte == 0)
+        {
+            if (stored > 0)
+                break;
+            continue;
+        }
+        buffer[stored++] = byte;
+    }
+    if (stored == size)
+        --stored;
+    buffer[stored] = 0;
+    return stored;
+}
+
+int32_t FFileStream::writeString(const char* text, bool)
+{
+    if (!text)
+        return 0;
+    return write(text, int32_t(std::min<size_t>(std::strlen(text), INT32_MAX)));
+}
+
+bool FFileStream::isAtEnd()
+{
+    const int64_t length = size();
+    const int64_t position = tell();
+    return length >= 0 && position >= length;
+}
+
+int32_t FFileStream::errorCode() const
+{
+    return FNFileSystem::errorCode(lastError_);
+}
+
+void FFileStream::errorText(CmStringValue& text) const
+{
+    FNFileSystem::errorText(lastError_, text);
 }

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+class CmStringValue;
 class FNPath;
 
 class FFileStream : public FStream
@@ -15,8 +16,9 @@ class FFileStream : public FStream
 public:
     // Open flags: 1 read, 2 write.
     explicit FFileStream(int32_t openFlags = 0) : openFlags_(openFlags) {}
-    // A file stream is not copied: two streams would close one file.
-    FFileStream(const FFileStream&) = delete;
+    // A clone gets its own descriptor of the same open file (sharing its position) and its own copy of the path;
+    // it never removes an uncommitted safe-save file.
+    FFileStream(const FFileStream& other);
     FFileStream& operator=(const FFileStream&) = delete;
     // Closes the file and releases the path. A file written for a safe save that was never committed is removed.
     ~FFileStream() override;
@@ -28,6 +30,11 @@ public:
     int64_t seek(int64_t offset, int32_t mode) override;
     int64_t tell() override;
     int64_t rewind() override;
+    // One byte at a time: CR, LF and zero bytes end a line but are skipped while nothing is stored, so empty lines
+    // never come back; at most size - 1 bytes are kept (the size-th byte read is lost). Answers the length.
+    int32_t readLine(char* buffer, int32_t size) override;
+    // The characters of text; the terminating zero is never written.
+    int32_t writeString(const char* text, bool withZero) override;
 
     int32_t openFlags() const { return openFlags_; }
     // The path of the open file (for a safe save: of the file it will replace); null before the file system sets it.
@@ -35,10 +42,15 @@ public:
     bool isOpen() const { return handle_ >= 0; }
     // The size of the file in bytes, -1 when it cannot be told.
     int64_t size();
+    // The position is at or beyond the size (64-bit).
+    bool isAtEnd();
     // Records code unless it is 0 or an error is already recorded; answers code.
     int32_t setError(int32_t code);
     // The first platform error (errno) recorded since the stream was made; 0 when none.
     int32_t lastError() const { return lastError_; }
+    // The recorded error as the file system's code and text (FNFileSystem::errorCode and errorText).
+    int32_t errorCode() const;
+    void errorText(CmStringValue& text) const;
 
 private:
     friend class FNFileSystem;

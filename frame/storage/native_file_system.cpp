@@ -5,6 +5,7 @@
 #include "frame/storage/native_path.h"
 
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <new>
 #include <string>
@@ -191,4 +192,44 @@ bool FNFileSystem::commitStream(FFileStream* stream, bool keep, int32_t* errorCo
     // The destructor removes a new file that did not take the old one's place.
     stream->release();
     return placed;
+}
+
+int32_t FNFileSystem::errorCode(int32_t platformError)
+{
+    switch (platformError)
+    {
+        case 0:
+            return 0;
+        case EIO:
+            return -2001;
+        case ENOENT:
+            return -2002;
+        case ENAMETOOLONG:
+        case EINVAL:
+            return -2003;
+        case ENOSPC:
+        case EDQUOT:
+            return -2004;
+        case EROFS:
+            return -2005;
+        case EACCES:
+        case EPERM:
+            return -2006;
+        default:
+            return -2000;
+    }
+}
+
+void FNFileSystem::errorText(int32_t platformError, CmStringValue& text)
+{
+    if (platformError == 0)
+    {
+        text = "No error occurred.";
+        return;
+    }
+    char message[256];
+    // The GNU form answers a pointer that need not be the buffer.
+    const char* description = ::strerror_r(platformError, message, sizeof message);
+    text = "An unexpected error occurred. The system's description is: ";
+    text.append(description ? description : "");
 }

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+class CmStringValue;
 class FFileStream;
 class FNPath;
 
@@ -19,6 +20,14 @@ public:
 
     // The global native file system.
     static FNFileSystem& instance();
+
+    // The program's file-system error code for a platform error (errno): 0 for none, -2001 input/output, -2002 not
+    // found, -2003 bad or too long a name, -2004 disk full, -2005 read-only file system, -2006 not allowed, -2000
+    // any other.
+    static int32_t errorCode(int32_t platformError);
+    // "No error occurred." for 0, else "An unexpected error occurred. The system's description is: " and the
+    // platform's own message.
+    static void errorText(int32_t platformError, CmStringValue& text);
 
     // A stream on a created or truncated file (opened for writing, and for reading with kRead), or null. The stream
     // takes the path's file type. errorCode receives the platform error (errno) or 0.
