@@ -47,6 +47,26 @@ public:
     FFileStream* createSafeStream(const FNPath& path, int32_t* errorCode = nullptr);
     bool commitStream(FFileStream* stream, bool keep, int32_t* errorCode = nullptr);
 
+    // The size of the file, saturated at 2^31 - 1 (0 when it cannot be read); streamSize for an open stream.
+    int32_t getFileInfo(const FNPath& path);
+    int64_t streamSize(FFileStream* stream);
+    // The size as "%.3f <unit>": unit 1 bytes (printed in thousands), 2 KB, 3 MB, 4 GB; another unit asks for the
+    // largest that keeps the value above 1. False, text unchanged, for an empty or unreadable file.
+    bool formatFileSize(const FNPath& path, CmStringValue& text, int32_t unit);
+    // Cuts name to 255 bytes and replaces \ * ? / : < > | " by "_"; true when it had to change.
+    static bool isValidName(CmStringValue& name);
+    // True for an existing folder, whose path then gets the folder kind.
+    bool folderExists(FNPath& path);
+    // Creates the folder a folder path names, or the one a file path lies in, with the missing folders above it.
+    bool createFolder(FNPath& path);
+    // Free and total bytes of the volume that holds the path (total may be null).
+    bool freeSpace(const FNPath& path, int64_t& free, int64_t* total);
+    // Sets or clears the owner's write permission; true when the permission changed.
+    bool setWritable(const FNPath& path, bool writable);
+    // Moves the file or folder into the user's trash (the freedesktop trash in the data folder) with its record of
+    // where it came from and when. Only files on the same file system as the trash move; false otherwise.
+    bool moveToTrash(const FNPath& path);
+
 private:
     // A stream on the open descriptor with a copy of path; closes the descriptor when no stream can be made.
     static FFileStream* streamOn(int handle, const FNPath& path, int32_t flags, int32_t* errorCode);
