@@ -1,5 +1,7 @@
 #include "frame/storage/file_type.h"
 
+#include "frame/base/archive.h"
+#include "frame/storage/stream.h"
 #include "platform/base/four_char_code.h"
 
 #include <cstring>
@@ -124,4 +126,32 @@ const FFileType* FFileType::findKnownType(const char* text)
         if (type.matches(probe))
             return &type;
     return nullptr;
+}
+
+bool FFileType::store(FArchive& archive) const
+{
+    FStream& stream = archive.stream();
+    return stream.writeInt32(int32_t(typeCode_)) && stream.writeCString(dosExtension_.chars()) &&
+           stream.writeCString(unixExtension_.chars()) && stream.writeCString(description.chars());
+}
+
+bool FFileType::load(FArchive& archive)
+{
+    FStream& stream = archive.stream();
+    int32_t code = 0;
+    if (!stream.readInt32(code))
+        return false;
+    typeCode_ = uint32_t(code);
+    // Each text is taken over as read (a missing one reads as empty); readNewCString bounds its length by the data.
+    for (CmStringValue* field : {&dosExtension_, &unixExtension_, &description})
+    {
+        char* text = stream.readNewCString();
+        if (text)
+            field->adopt(&text);
+        else
+            *field = "";
+    }
+    mimeType_ = "";
+    secondMimeType_ = "";
+    return true;
 }

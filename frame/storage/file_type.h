@@ -45,6 +45,10 @@ public:
     bool matches(const FFileType& other) const;
     // Kind of "FFileType" and matching.
     bool isEqual(const CmObject* other) const override;
+    // Object archive form: type code, DOS and Unix extensions and description; the MIME types are not stored, so a
+    // type read back has none.
+    bool load(FArchive& archive) override;
+    bool store(FArchive& archive) const override;
 
     // Registry: registration keeps order and copies the type (later changes to the declaration do not reach the
     // copy); nothing is ever removed. Registration happens on the main thread at start-up or on a handler's first

@@ -1,5 +1,6 @@
 #include "frame/storage/memory_stream.h"
 
+#include "frame/base/archive.h"
 #include "frame/collect/buffer.h"
 
 #include <algorithm>
@@ -272,4 +273,27 @@ int64_t FBufferStream::rewind()
     if (buffer_)
         buffer_->clear();
     return 0;
+}
+
+bool FMemoryStream::store(FArchive& archive) const
+{
+    FStream& stream = archive.stream();
+    const int32_t size = data_ ? size_ : 0;
+    return stream.writeInt32(size) && (size == 0 || stream.write(data_, size) == size);
+}
+
+bool FMemoryStream::load(FArchive& archive)
+{
+    FStream& stream = archive.stream();
+    int32_t size = 0;
+    if (!stream.readInt32(size) || size < 0 || size > archive.bytesLeft())
+        return false;
+    if (size == 0)
+        return true;
+    if (!setSize(size))
+        return false;
+    rewind();
+    const bool copied = stream.read(data_, size) == size;
+    rewind();
+    return copied;
 }

@@ -35,6 +35,11 @@ public:
     int64_t tell() override { return position_; }
     int64_t rewind() override { return position_ = 0; }
 
+    // Object archive form: the size (int32), then the bytes. Reading refuses a negative size or one beyond the bytes
+    // the archive still holds, before anything is allocated; a size of 0 leaves the stream as it is.
+    bool load(FArchive& archive) override;
+    bool store(FArchive& archive) const override;
+
     // The first byte of the block (null without one), the bytes of data and the bytes allocated.
     uint8_t* data() const { return data_; }
     int32_t size() const { return size_; }
