@@ -1,9 +1,11 @@
 #pragma once
 // Classes the archive tests write and read: Parcel, a counted object with a number and one child reference that
 // logs the class versions its load sees and counts the objects alive; Sealed, whose class name the tests rewrite
-// in stored bytes so that it reads as a class this program does not know; and the byte helpers of the tests.
+// in stored bytes so that it reads as a class this program does not know; and the byte and member helpers of the
+// tests.
 
 #include "frame/base/archive.h"
+#include "frame/base/binary_archive.h"
 #include "frame/base/class.h"
 #include "frame/base/shared.h"
 #include "frame/storage/memory_stream.h"
@@ -12,6 +14,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <gtest/gtest.h>
 #include <string>
 #include <vector>
 
@@ -100,4 +103,24 @@ inline void renameInBytes(std::vector<uint8_t>& bytes, const char* from, const c
     for (auto at = bytes.begin(); (at = std::search(at, bytes.end(), from, from + length)) != bytes.end();
          at += ptrdiff_t(length))
         std::copy(to, to + length, at);
+}
+
+// The object's members (no class record) as a writing binary archive stores them, in the given byte order.
+inline std::vector<uint8_t> membersOf(const CmObject& object, int16_t swap = 0)
+{
+    FMemoryStream stream;
+    stream.byteSwap = swap;
+    {
+        FBinaryArchive archive(stream, true);
+        EXPECT_TRUE(archive.writeMembers(object));
+    }
+    return bytesOf(stream);
+}
+
+// Loads the bytes into the object through a reading binary archive; answers load's result.
+inline bool loadMembers(std::vector<uint8_t> bytes, CmObject& object)
+{
+    FMemoryStream stream(bytes.data(), int32_t(bytes.size()));
+    FBinaryArchive archive(stream, false);
+    return archive.readMembers(object);
 }

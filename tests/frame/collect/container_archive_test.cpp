@@ -16,25 +16,6 @@
 namespace
 {
 
-// The container's members (no class record) as a writing archive stores them.
-std::vector<uint8_t> membersOf(const CmObject& object)
-{
-    FMemoryStream stream;
-    {
-        FBinaryArchive archive(stream, true);
-        EXPECT_TRUE(archive.writeMembers(object));
-    }
-    return bytesOf(stream);
-}
-
-// Loads the bytes into the object through a reading archive; answers load's result.
-bool loadMembers(std::vector<uint8_t> bytes, CmObject& object)
-{
-    FMemoryStream stream(bytes.data(), int32_t(bytes.size()));
-    FBinaryArchive archive(stream, false);
-    return archive.readMembers(object);
-}
-
 struct Kind
 {
     const char* name;

@@ -16,24 +16,6 @@
 namespace
 {
 
-std::vector<uint8_t> membersOf(const CmObject& object, int16_t swap = 0)
-{
-    FMemoryStream stream;
-    stream.byteSwap = swap;
-    {
-        FBinaryArchive archive(stream, true);
-        EXPECT_TRUE(archive.writeMembers(object));
-    }
-    return bytesOf(stream);
-}
-
-bool loadMembers(std::vector<uint8_t> bytes, CmObject& object)
-{
-    FMemoryStream stream(bytes.data(), int32_t(bytes.size()));
-    FBinaryArchive archive(stream, false);
-    return archive.readMembers(object);
-}
-
 TEST(DrawArchiveForms, FieldsInTheirStoredOrder)
 {
     const URect rect(1, 2, 3, 4);
