@@ -103,6 +103,28 @@ bool splitKeyPath(const char* subKey, std::vector<std::string_view>& names)
     return true;
 }
 
+// The open key a call starts from and the names of the path below it.
+LSTATUS locate(Registry& r, HKEY key, const char* subKey, OpenKey& parent, std::vector<std::string_view>& names)
+{
+    if (LSTATUS status = resolve(r, key, parent); status != ERROR_SUCCESS)
+        return status;
+    return splitKeyPath(subKey, names) ? ERROR_SUCCESS : ERROR_INVALID_PARAMETER;
+}
+
+// Follows the names from `id` as far as they exist; answers how many were found and leaves `id` at the last.
+size_t walk(RegistryStore& store, int64_t& id, const std::vector<std::string_view>& names)
+{
+    size_t found = 0;
+    for (; found < names.size(); ++found)
+    {
+        const auto child = store.findKey(id, names[found]);
+        if (!child)
+            break;
+        id = *child;
+    }
+    return found;
+}
+
 std::string_view valueNameOf(const char* valueName)
 {
     return valueName ? std::string_view(valueName) : std::string_view();
@@ -145,20 +167,13 @@ LSTATUS RegOpenKeyEx(HKEY key, const char* subKey, DWORD, REGSAM access, HKEY* r
     Registry& r = registry();
     std::lock_guard guard(r.lock);
     OpenKey parent;
-    if (LSTATUS status = resolve(r, key, parent); status != ERROR_SUCCESS)
-        return status;
     std::vector<std::string_view> names;
-    if (!splitKeyPath(subKey, names))
-        return ERROR_INVALID_PARAMETER;
+    if (LSTATUS status = locate(r, key, subKey, parent, names); status != ERROR_SUCCESS)
+        return status;
     RegistryStore& store = r.store(parent.root);
     int64_t id = parent.id;
-    for (std::string_view name : names)
-    {
-        const auto child = store.findKey(id, name);
-        if (!child)
-            return ERROR_FILE_NOT_FOUND;
-        id = *child;
-    }
+    if (walk(store, id, names) < names.size())
+        return ERROR_FILE_NOT_FOUND;
     *result = newHandle(r, {parent.root, id, store.isWritable() && wantsWrite(access)});
     return ERROR_SUCCESS;
 }
@@ -171,22 +186,12 @@ LSTATUS RegCreateKeyEx(HKEY key, const char* subKey, DWORD, char*, DWORD, REGSAM
     Registry& r = registry();
     std::lock_guard guard(r.lock);
     OpenKey parent;
-    if (LSTATUS status = resolve(r, key, parent); status != ERROR_SUCCESS)
-        return status;
     std::vector<std::string_view> names;
-    if (!splitKeyPath(subKey, names))
-        return ERROR_INVALID_PARAMETER;
+    if (LSTATUS status = locate(r, key, subKey, parent, names); status != ERROR_SUCCESS)
+        return status;
     RegistryStore& store = r.store(parent.root);
-
     int64_t id = parent.id;
-    size_t existing = 0;
-    for (; existing < names.size(); ++existing)
-    {
-        const auto child = store.findKey(id, names[existing]);
-        if (!child)
-            break;
-        id = *child;
-    }
+    const size_t existing = walk(store, id, names);
     const bool created = existing < names.size();
     if (created)
     {
@@ -276,20 +281,15 @@ LSTATUS RegDeleteKey(HKEY key, const char* subKey)
     Registry& r = registry();
     std::lock_guard guard(r.lock);
     OpenKey parent;
-    if (LSTATUS status = resolve(r, key, parent); status != ERROR_SUCCESS)
-        return status;
     std::vector<std::string_view> names;
-    if (!splitKeyPath(subKey, names) || names.empty())
+    if (LSTATUS status = locate(r, key, subKey, parent, names); status != ERROR_SUCCESS)
+        return status;
+    if (names.empty())
         return ERROR_INVALID_PARAMETER;
     RegistryStore& store = r.store(parent.root);
     int64_t id = parent.id;
-    for (std::string_view name : names)
-    {
-        const auto child = store.findKey(id, name);
-        if (!child)
-            return ERROR_FILE_NOT_FOUND;
-        id = *child;
-    }
+    if (walk(store, id, names) < names.size())
+        return ERROR_FILE_NOT_FOUND;
     if (!store.isWritable() || !store.subkeyNames(id).empty())
         return ERROR_ACCESS_DENIED;
     return store.deleteKey(id) ? ERROR_SUCCESS : ERROR_CANTWRITE;

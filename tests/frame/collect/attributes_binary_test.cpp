@@ -141,7 +141,9 @@ TEST(AttributesBinaryForm, StringMembersUpToTenThousandBytes)
         FAttributes back;
         EXPECT_EQ(readInto(back, bytesOf(big)), size == 10000) << size;
         if (size == 10000)
+        {
             EXPECT_EQ(std::strlen(back.getStringPtr("big")), 10000u);
+        }
     }
 }
 

@@ -56,7 +56,9 @@ TEST(ContainerArchiveForm, EmptyContainerStoresModeAndCountAndReadsBackInThatMod
         EXPECT_EQ(readContainer->ownership(), CmContainer::kShared);
         EXPECT_TRUE(readContainer->isEmpty());
         if (isArray)
+        {
             EXPECT_EQ(static_cast<CmArray*>(read)->growStep(), 7);
+        }
         read->release();
         container->release();
     }
@@ -103,7 +105,9 @@ TEST(ContainerArchiveForm, ElementsRoundTripWithSharedElementsReadOnce)
                       5)
                 << "one element twice, the other once";
             if (std::string(kind.name) == "CmHashTable")
+            {
                 EXPECT_EQ(readContainer->size(), 10) << "the table keeps its own bucket count";
+            }
             read->release();
         }
     }
