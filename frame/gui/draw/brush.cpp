@@ -1,6 +1,7 @@
 #include "frame/gui/draw/brush.h"
 
 #include "frame/base/archive.h"
+#include "frame/collect/attributes.h"
 #include "frame/storage/stream.h"
 
 #include <bit>
@@ -73,4 +74,22 @@ bool UBrush::store(FArchive& archive) const
     FStream& stream = archive.stream();
     return color.store(archive) && stream.writeInt16(mode) && stream.writeInt16(style) &&
            stream.writeUInt32(std::bit_cast<uint32_t>(alpha)) && archive.errorCode() == 0;
+}
+
+bool UBrush::saveAttributes(FAttributes& attributes) const
+{
+    attributes.storeObject("Color", color);
+    attributes.setInt("Mode", mode);
+    attributes.setInt("Pattern", style);
+    attributes.setFloat("Alpha", alpha);
+    return true;
+}
+
+bool UBrush::loadAttributes(FAttributes& attributes)
+{
+    attributes.restoreObject("Color", color);
+    attributes.getInt16("Mode", mode);
+    attributes.getInt16("Pattern", style);
+    attributes.getFloat32("Alpha", alpha);
+    return true;
 }

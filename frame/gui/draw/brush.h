@@ -30,6 +30,10 @@ public:
     // The colour's form, int16 mode, int16 style and the 32 bits of the alpha; the pattern is not stored.
     bool load(FArchive& archive) override;
     bool store(FArchive& archive) const override;
+    // "Color" (the colour's members in a sub-tree), "Mode" and "Pattern" (mode and style), "Alpha" (a double);
+    // missing members leave their fields unchanged. The pattern bitmap is not stored. Both answer true.
+    bool saveAttributes(FAttributes& attributes) const override;
+    bool loadAttributes(FAttributes& attributes) override;
 
     int16_t mode = 0;
     // The platform device fills solid (or with the pattern) whatever the mode and style.

@@ -2,6 +2,7 @@
 
 #include "frame/base/archive.h"
 #include "frame/base/string.h"
+#include "frame/collect/attributes.h"
 #include "frame/gui/draw/palette.h"
 #include "frame/gui/skin/translated_string.h"
 #include "frame/storage/stream.h"
@@ -348,4 +349,27 @@ bool UColor::store(FArchive& archive) const
     FStream& stream = archive.stream();
     return stream.writeInt16(int16_t(red_)) && stream.writeInt16(int16_t(blue_)) &&
            stream.writeInt16(int16_t(green_)) && archive.errorCode() == 0;
+}
+
+bool UColor::saveAttributes(FAttributes& attributes) const
+{
+    attributes.setInt("Red", red_);
+    attributes.setInt("Green", green_);
+    attributes.setInt("Blue", blue_);
+    return true;
+}
+
+bool UColor::loadAttributes(FAttributes& attributes)
+{
+    // Read as 16 bits: the stored unsigned values come back whole through the signed field.
+    const auto read = [&attributes](const char* name, uint16_t& component)
+    {
+        int16_t value = 0;
+        if (attributes.getInt16(name, value))
+            component = uint16_t(value);
+    };
+    read("Red", red_);
+    read("Green", green_);
+    read("Blue", blue_);
+    return true;
 }

@@ -115,6 +115,10 @@ public:
     // stored as black); reading makes an RGB colour.
     bool load(FArchive& archive) override;
     bool store(FArchive& archive) const override;
+    // Integer members "Red", "Green", "Blue" with the components as unsigned values; a missing member leaves its
+    // component unchanged and the kind is never changed. Both answer true.
+    bool saveAttributes(FAttributes& attributes) const override;
+    bool loadAttributes(FAttributes& attributes) override;
 
 private:
     int16_t kind_ = kRGB;

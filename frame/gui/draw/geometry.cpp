@@ -1,6 +1,7 @@
 #include "frame/gui/draw/geometry.h"
 
 #include "frame/base/archive.h"
+#include "frame/collect/attributes.h"
 #include "frame/storage/stream.h"
 #include "platform/window/types.h"
 
@@ -299,6 +300,24 @@ bool URect::store(FArchive& archive) const
            archive.errorCode() == 0;
 }
 
+bool URect::saveAttributes(FAttributes& attributes) const
+{
+    attributes.setInt("L", left);
+    attributes.setInt("T", top);
+    attributes.setInt("R", right);
+    attributes.setInt("B", bottom);
+    return true;
+}
+
+bool URect::loadAttributes(FAttributes& attributes)
+{
+    attributes.getInt32("L", left);
+    attributes.getInt32("T", top);
+    attributes.getInt32("R", right);
+    attributes.getInt32("B", bottom);
+    return true;
+}
+
 bool UPoint::bound(const URect& rect)
 {
     x = std::max(x, rect.left);
@@ -340,6 +359,20 @@ bool UPoint::load(FArchive& archive)
 bool UPoint::store(FArchive& archive) const
 {
     return archive.stream().writeInt32(x) && archive.stream().writeInt32(y) && archive.errorCode() == 0;
+}
+
+bool UPoint::saveAttributes(FAttributes& attributes) const
+{
+    attributes.setInt("H", x);
+    attributes.setInt("V", y);
+    return true;
+}
+
+bool UPoint::loadAttributes(FAttributes& attributes)
+{
+    attributes.getInt32("H", x);
+    attributes.getInt32("V", y);
+    return true;
 }
 
 UPolygon::UPolygon(int16_t capacity)

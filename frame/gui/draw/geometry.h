@@ -71,6 +71,9 @@ public:
     // Four int32 in the order top, left, bottom, right.
     bool load(FArchive& archive) override;
     bool store(FArchive& archive) const override;
+    // Integer members "L", "T", "R", "B"; a missing member leaves its edge unchanged. Both answer true.
+    bool saveAttributes(FAttributes& attributes) const override;
+    bool loadAttributes(FAttributes& attributes) override;
 
     int32_t left = 0;
     int32_t top = 0;
@@ -100,6 +103,9 @@ public:
     // int32 x, then y.
     bool load(FArchive& archive) override;
     bool store(FArchive& archive) const override;
+    // Integer members "H" (x) and "V" (y); a missing member leaves its coordinate unchanged. Both answer true.
+    bool saveAttributes(FAttributes& attributes) const override;
+    bool loadAttributes(FAttributes& attributes) override;
 
     int32_t x = 0;
     int32_t y = 0;
