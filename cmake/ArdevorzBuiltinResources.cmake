@@ -46,13 +46,13 @@ function(ardevorz_write_builtin_resources source_dir output)
     set(text "// Made by the build from resources/builtin; do not edit.\n#include \"platform/shell/resources.h\"\n\n")
     if(index GREATER 0)
         string(APPEND text "asm(\".section .rodata.ardevorz_resources,\\\"a\\\"\\n${assembly}    .previous\\n\");\n\n")
-        string(APPEND text "${declarations}\nnamespace\n{\nconst platform::detail::BuiltinResource table[] = {\n"
+        string(APPEND text "${declarations}\nnamespace\n{\nconst platform::ResourceRecord table[] = {\n"
             "${entries}};\n} // namespace\n\n")
         set(table_span "table")
     else()
         set(table_span "")
     endif()
-    string(APPEND text "std::span<const platform::detail::BuiltinResource> platform::detail::builtinResources()\n{\n"
+    string(APPEND text "std::span<const platform::ResourceRecord> platform::detail::builtinResources()\n{\n"
         "    return {${table_span}};\n}\n")
     file(WRITE ${output} "${text}")
 endfunction()

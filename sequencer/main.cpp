@@ -1,6 +1,8 @@
 // Program entry of the workstation.
 
 #include "frame/base/crash_handler.h"
+#include "frame/base/resource_loader.h"
+#include "platform/shell/resources.h"
 
 namespace
 {
@@ -10,5 +12,6 @@ FCrashHandler crashHandler;
 
 int main(int, char**)
 {
+    UResLoader::defaultLoader().setModule(GetModuleHandle(nullptr));
     return 0;
 }

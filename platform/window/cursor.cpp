@@ -1,8 +1,10 @@
 // Cursors: shared standard cursors, cursors from images, the cursor shown and the display counter.
 
+#include "platform/shell/resources.h"
 #include "platform/window/system.h"
 
 #include <map>
+#include <mutex>
 
 using namespace platform;
 using namespace platform::detail;
@@ -34,6 +36,44 @@ bool isStandard(WORD id)
     }
 }
 
+uint16_t readWord(const unsigned char* bytes)
+{
+    return uint16_t(bytes[0] | bytes[1] << 8);
+}
+
+// A cursor file starts with a directory: reserved 0, type 2, a count, then 16-byte entries whose bytes 4..7 hold
+// the hotspot.
+QPoint hotspotOf(const unsigned char* bytes, size_t size)
+{
+    if (size < 22 || readWord(bytes) != 0 || readWord(bytes + 2) != 2 || readWord(bytes + 4) == 0)
+        return {};
+    return {readWord(bytes + 10), readWord(bytes + 12)};
+}
+
+HCURSOR resourceCursor(HINSTANCE instance, WORD id)
+{
+    HRSRC resource = FindResource(instance, id, ResourceType::Cursor);
+    if (!resource)
+        return nullptr;
+    static std::mutex mutex;
+    static std::map<HRSRC, CursorObject*> cursors;
+    std::lock_guard lock(mutex);
+    CursorObject*& cursor = cursors[resource];
+    if (!cursor)
+    {
+        const size_t size = SizeofResource(instance, resource);
+        QImage image;
+        if (!image.loadFromData(resource->begin, int(size)))
+        {
+            cursors.erase(resource);
+            return nullptr;
+        }
+        cursor = createCursor(image, hotspotOf(resource->begin, size));
+        cursor->shared = true;
+    }
+    return cursor;
+}
+
 void showCurrent()
 {
     State& s = state();
@@ -58,9 +98,11 @@ HCURSOR createCursor(const QImage& image, QPoint hotspot)
 
 HCURSOR LoadCursor(HINSTANCE instance, const char* name)
 {
-    if (instance || !IS_INTRESOURCE(name))
+    if (!IS_INTRESOURCE(name))
         return nullptr;
     const WORD id = WORD(reinterpret_cast<uintptr_t>(name));
+    if (instance)
+        return resourceCursor(instance, id);
     if (!isStandard(id))
         return nullptr;
     static std::map<WORD, CursorObject> cursors;
@@ -73,7 +115,7 @@ BOOL DestroyCursor(HCURSOR cursor)
 {
     if (!cursor)
         return FALSE;
-    if (cursor->standardId)
+    if (cursor->standardId || cursor->shared)
         return TRUE;
     State& s = state();
     if (s.cursor == cursor)

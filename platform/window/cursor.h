@@ -15,6 +15,7 @@ struct CursorObject
     WORD standardId = 0; // one of the IDC_ numbers, or 0 for an image cursor
     QImage image;        // ARGB32
     QPoint hotspot;
+    bool shared = false; // loaded from a module's resources: one object per resource, never destroyed
 };
 
 // A cursor from an ARGB32 image; freed with DestroyCursor.
@@ -51,7 +52,9 @@ inline const char* const IDC_HAND = MAKEINTRESOURCE(IDC_HAND_ID);
 inline const char* const IDC_APPSTARTING = MAKEINTRESOURCE(IDC_APPSTARTING_ID);
 inline const char* const IDC_HELP = MAKEINTRESOURCE(IDC_HELP_ID);
 
-// With a null instance, the shared standard cursor of an IDC_ name; null for anything else.
+// With a null instance, the shared standard cursor of an IDC_ name; with a module, the shared cursor of its cursor
+// resource of that number (MAKEINTRESOURCE; a .cur file gives its hotspot, other pictures have it at (0, 0)). Null
+// for anything else.
 HCURSOR LoadCursor(HINSTANCE instance, const char* name);
 BOOL DestroyCursor(HCURSOR cursor); // standard cursors are shared and stay
 // Shows the cursor (null: none) and answers the previous one.
