@@ -1,5 +1,8 @@
 #include "frame/storage/buffered_stream.h"
 
+#include "frame/gui/dialogs/progress_monitor.h"
+#include "frame/storage/file_stream.h"
+
 #include <algorithm>
 #include <cstring>
 #include <new>
@@ -7,20 +10,20 @@
 FCLASS_DEFINE(FBufferedStream, FStream, 0)
 FCLASS_DEFINE(FBlockStreamReader, FStream, 0)
 
-FBufferedStream::FBufferedStream(FStream* inner, int32_t blockSize, bool writeMode) : writeMode_(writeMode)
+FBufferedStream::FBufferedStream(FStream* inner, int32_t blockSize, bool writeMode, CmBufferPool* pool)
+    : pool_(pool), writeMode_(writeMode)
 {
-    if (blockSize > 0)
-    {
-        block_.reset(new (std::nothrow) uint8_t[size_t(blockSize)]);
-        if (block_)
-            blockSize_ = blockSize;
-    }
+    if (blockSize > 0 && (pool ? pool->take(block_, blockSize) : block_.setCapacity(blockSize)) &&
+        block_.capacity() >= blockSize)
+        blockSize_ = blockSize;
     setStream(inner);
 }
 
 FBufferedStream::~FBufferedStream()
 {
     setStream(nullptr);
+    if (pool_)
+        pool_->give(block_);
 }
 
 void FBufferedStream::setStream(FStream* inner)
@@ -49,6 +52,8 @@ int64_t FBufferedStream::seek(int64_t offset, int32_t mode)
         position_ += offset;
     else
         return position_;
+    if (counter_)
+        counter_->setPosition(int32_t(position_));
     if (blockSize_ > 0)
     {
         const int64_t block = position_ / blockSize_;
@@ -71,7 +76,7 @@ void FBufferedStream::flush()
     if (dirtyStart_ < usedSize_)
     {
         inner_->seek(blockStart() + dirtyStart_, 0);
-        inner_->write(block_.get() + dirtyStart_, usedSize_ - dirtyStart_);
+        inner_->write(block_.data() + dirtyStart_, usedSize_ - dirtyStart_);
     }
     dirty_ = false;
     dirtyStart_ = 0;
@@ -83,7 +88,9 @@ int32_t FBufferedStream::read(void* buffer, int32_t count)
 {
     if (!inner_ || !buffer || count <= 0 || position_ < 0)
         return 0;
-    if (blockSize_ == 0 || count > blockSize_ || writeMode_)
+    // Files read unbuffered by the platform are read in whole blocks only.
+    const bool sectors = inner_->isKindOf("FFileStream") && static_cast<FFileStream*>(inner_)->sectorSize() > 1;
+    if (blockSize_ == 0 || (!sectors && (count > blockSize_ || writeMode_)))
     {
         if (writeMode_)
             flush();
@@ -99,13 +106,13 @@ int32_t FBufferedStream::read(void* buffer, int32_t count)
         if (usedSize_ == 0)
         {
             inner_->seek(blockStart(), 0);
-            usedSize_ = std::max(inner_->read(block_.get(), blockSize_), 0);
+            usedSize_ = std::max(inner_->read(block_.data(), blockSize_), 0);
         }
         const int32_t offset = int32_t(position_ % blockSize_);
         if (offset >= usedSize_)
             break;
         const int32_t k = std::min(usedSize_ - offset, count - copied);
-        std::memcpy(out + copied, block_.get() + offset, size_t(k));
+        std::memcpy(out + copied, block_.data() + offset, size_t(k));
         copied += k;
         seek(position_ + k, 0);
     }
@@ -140,7 +147,7 @@ int32_t FBufferedStream::write(const void* buffer, int32_t count)
             flush();
         if (!dirty_ || offset < dirtyStart_)
             dirtyStart_ = offset;
-        std::memcpy(block_.get() + offset, in + placed, size_t(k));
+        std::memcpy(block_.data() + offset, in + placed, size_t(k));
         dirty_ = true;
         usedSize_ = std::max(usedSize_, offset + k);
         placed += k;

@@ -5,10 +5,14 @@
 // position leaves it); FBlockStreamReader is a read-only stream with read-ahead
 // that reads large requests straight into the caller's memory.
 
+#include "frame/collect/buffer.h"
+#include "frame/collect/buffer_pool.h"
 #include "frame/storage/stream.h"
 
 #include <cstdint>
 #include <memory>
+
+class UProgressMonitor;
 
 class FBufferedStream : public FStream
 {
@@ -19,7 +23,8 @@ public:
     // A block of blockSize bytes in front of inner (held by reference).
     // writeMode: blocks are written back when left; otherwise bytes written into
     // a block are dropped when it is left.
-    FBufferedStream(FStream* inner, int32_t blockSize, bool writeMode);
+    // The block comes from pool when one is given, and goes back to it.
+    FBufferedStream(FStream* inner, int32_t blockSize, bool writeMode, CmBufferPool* pool = nullptr);
     FBufferedStream(const FBufferedStream&) = delete;
     FBufferedStream& operator=(const FBufferedStream&) = delete;
     // Writes nothing back: call flush before releasing the stream.
@@ -44,12 +49,16 @@ public:
 
     int32_t blockSize() const { return blockSize_; }
     FStream* stream() const { return inner_; }
+    // The indicator (not owned) whose position follows the stream position; null clears it.
+    void setCounter(UProgressMonitor* counter) { counter_ = counter; }
 
 private:
     int64_t blockStart() const { return int64_t(blockIndex_) * blockSize_; }
 
     FStream* inner_ = nullptr;
-    std::unique_ptr<uint8_t[]> block_;
+    CmBuffer block_;
+    CmBufferPool* pool_ = nullptr;
+    UProgressMonitor* counter_ = nullptr;
     int32_t blockSize_ = 0;
     int32_t usedSize_ = 0;
     int32_t dirtyStart_ = 0;

@@ -3,8 +3,11 @@
 #include "frame/storage/native_file_system.h"
 #include "frame/storage/native_path.h"
 
+#include "frame/gui/dialogs/progress_monitor.h"
+
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <new>
@@ -14,7 +17,8 @@
 FCLASS_DEFINE(FFileStream, FStream, 0)
 
 FFileStream::FFileStream(const FFileStream& other)
-    : FStream(other), openFlags_(other.openFlags_), lastError_(other.lastError_)
+    : FStream(other), openFlags_(other.openFlags_), lastError_(other.lastError_), sectorSize_(other.sectorSize_),
+      counter_(other.counter_)
 {
     if (other.handle_ >= 0)
     {
@@ -56,8 +60,13 @@ bool FFileStream::closeHandle()
 
 int32_t FFileStream::read(void* buffer, int32_t count)
 {
+    // The counter follows what was asked for, even past the end of the file.
+    if (counter_)
+        counter_->setPosition(counter_->getPosition() + count);
     if (handle_ < 0 || !buffer || count <= 0)
         return 0;
+    if (sectorSize_ > 1)
+        return readSectors(buffer, count);
     auto* bytes = static_cast<char*>(buffer);
     int32_t done = 0;
     while (done < count)
@@ -76,6 +85,8 @@ int32_t FFileStream::read(void* buffer, int32_t count)
 
 int32_t FFileStream::write(const void* buffer, int32_t count)
 {
+    if (counter_)
+        counter_->setPosition(counter_->getPosition() + count);
     if (handle_ < 0 || !buffer || count <= 0)
         return 0;
     const auto* bytes = static_cast<const char*>(buffer);
@@ -99,6 +110,10 @@ int32_t FFileStream::write(const void* buffer, int32_t count)
 int64_t FFileStream::seek(int64_t offset, int32_t mode)
 {
     static constexpr int whence[] = {SEEK_SET, SEEK_CUR, SEEK_END};
+    if (counter_ && mode == 0)
+        counter_->setPosition(int32_t(offset));
+    else if (counter_ && mode == 1)
+        counter_->setPosition(int32_t(counter_->getPosition() + offset));
     if (handle_ < 0 || mode < 0 || mode > 2)
         return -1;
     const off_t position = ::lseek(handle_, off_t(offset), whence[mode]);
@@ -112,11 +127,60 @@ int64_t FFileStream::seek(int64_t offset, int32_t mode)
 
 int64_t FFileStream::tell()
 {
-    return seek(0, 1);
+    if (handle_ < 0)
+        return -1;
+    const off_t position = ::lseek(handle_, 0, SEEK_CUR);
+    if (position < 0)
+        setError(errno);
+    return position < 0 ? -1 : position;
+}
+
+int32_t FFileStream::readSectors(void* buffer, int32_t count)
+{
+    // Unbuffered files are read in whole aligned sectors into an aligned block; the caller gets its part of it.
+    const int64_t position = tell();
+    if (position < 0)
+        return 0;
+    const int64_t sector = sectorSize_;
+    const int64_t start = position / sector * sector;
+    const int64_t length = (position + count + sector - 1) / sector * sector - start;
+    void* block = std::aligned_alloc(size_t(sector), size_t(length));
+    if (!block)
+    {
+        setError(ENOMEM);
+        return 0;
+    }
+    int64_t arrived = 0;
+    while (arrived < length)
+    {
+        const ssize_t n =
+            ::pread(handle_, static_cast<char*>(block) + arrived, size_t(length - arrived), off_t(start + arrived));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            setError(errno);
+        // The last sector of a file arrives short; anything after it is the end.
+        if (n <= 0 || n % sector != 0)
+        {
+            arrived += n > 0 ? n : 0;
+            break;
+        }
+        arrived += n;
+    }
+    const int64_t available = arrived - (position - start);
+    const int32_t done = available <= 0 ? 0 : int32_t(std::min<int64_t>(available, count));
+    if (done > 0)
+        std::memcpy(buffer, static_cast<char*>(block) + (position - start), size_t(done));
+    std::free(block);
+    if (::lseek(handle_, off_t(position + done), SEEK_SET) < 0)
+        setError(errno);
+    return done;
 }
 
 int64_t FFileStream::rewind()
 {
+    if (counter_)
+        counter_->setPosition(0);
     return seek(0, 0);
 }
 

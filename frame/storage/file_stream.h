@@ -9,6 +9,7 @@
 
 class CmStringValue;
 class FNPath;
+class UProgressMonitor;
 
 class FFileStream : public FStream
 {
@@ -48,6 +49,11 @@ public:
     int32_t setError(int32_t code);
     // The first platform error (errno) recorded since the stream was made; 0 when none.
     int32_t lastError() const { return lastError_; }
+    // The volume's sector size when the file was opened for unbuffered reading (whole sectors are read then, into
+    // a block of the stream's own), else 0.
+    int32_t sectorSize() const { return sectorSize_; }
+    // The indicator (not owned) whose position follows reads, writes and seeks; null clears it.
+    void setCounter(UProgressMonitor* counter) { counter_ = counter; }
     // The recorded error as the file system's code and text (FNFileSystem::errorCode and errorText).
     int32_t errorCode() const;
     void errorText(CmStringValue& text) const;
@@ -58,10 +64,13 @@ private:
     FFileStream* attach(int handle, FNPath* path);
     // Closes the descriptor; false (the error recorded) when closing reported an error.
     bool closeHandle();
+    int32_t readSectors(void* buffer, int32_t count);
 
     int32_t openFlags_;
     int32_t lastError_ = 0;
     int handle_ = -1;
+    int32_t sectorSize_ = 0;
+    UProgressMonitor* counter_ = nullptr;
     FNPath* path_ = nullptr;
     // A safe save's new file until it takes the old one's place.
     std::string pendingFile_;

@@ -1,7 +1,10 @@
 #include "frame/storage/native_file_system.h"
 
+#include "frame/base/date_time.h"
 #include "frame/base/string.h"
+#include "frame/gui/view/controller.h"
 #include "frame/storage/file_stream.h"
+#include "frame/storage/native_file_iterator.h"
 #include "frame/storage/native_path.h"
 #include "platform/shell/folders.h"
 
@@ -19,22 +22,59 @@
 #include <sys/statvfs.h>
 #include <unistd.h>
 
+FCLASS_DEFINE(FNFileSystem, FFileSystem, 0)
+
 namespace
 {
 
-// The text of a path that names a file by an absolute path; "" for anything else, so that no file is ever looked
-// for relative to the current folder.
-std::string fileText(const FNPath& path)
+const FNPath* asNative(const FPath& path)
 {
+    return path.isKindOf("FNPath") ? static_cast<const FNPath*>(&path) : nullptr;
+}
+
+// The text of a native path that names a file by an absolute path; "" for anything else, so that no file is ever
+// looked for relative to the current folder.
+std::string fileText(const FPath& path)
+{
+    if (!asNative(path))
+        return {};
     CmStringValue full;
     path.getFullPath(full);
     return full.text()[0] == '/' && !path.name().isEmpty() ? std::string(full.text()) : std::string();
+}
+
+// The full text of any absolute native path (names may be empty: folders and roots).
+std::string anyText(const FPath& path)
+{
+    if (!asNative(path))
+        return {};
+    CmStringValue full;
+    path.getFullPath(full);
+    return full.text()[0] == '/' ? std::string(full.text()) : std::string();
 }
 
 void report(int32_t* errorCode, int32_t code)
 {
     if (errorCode)
         *errorCode = code;
+}
+
+// The file system's code for a platform error, and its text when the code is not 0.
+void reportMapped(int32_t* code, CmStringValue* text, int32_t platformError)
+{
+    const int32_t mapped = FNFileSystem::errorCode(platformError);
+    report(code, mapped);
+    if (text && mapped != 0)
+        FNFileSystem::errorText(platformError, *text);
+}
+
+int openRetrying(const char* text, int flags, mode_t mode = 0)
+{
+    int handle;
+    do
+        handle = ::open(text, flags, mode);
+    while (handle < 0 && errno == EINTR);
+    return handle;
 }
 
 } // namespace
@@ -61,78 +101,144 @@ FNFileSystem& FNFileSystem::instance()
     return fileSystem;
 }
 
-FFileStream* FNFileSystem::createStream(const FNPath& path, int32_t flags, int32_t* errorCode)
+FFileStream* FNFileSystem::createStream(const FPath& path, int32_t flags, int32_t* errorCode, CmStringValue* errorText)
 {
+    const FNPath* native = asNative(path);
+    if (!native)
+        return nullptr;
     const std::string text = fileText(path);
     if (text.empty())
     {
-        report(errorCode, EINVAL);
+        reportMapped(errorCode, errorText, EINVAL);
         return nullptr;
     }
-    const int handle =
-        ::open(text.c_str(), O_CREAT | O_TRUNC | O_CLOEXEC | ((flags & kRead) ? O_RDWR : O_WRONLY), 0666);
+    FNPath folder(*native);
+    errno = 0;
+    if (!createFolder(folder))
+    {
+        reportMapped(errorCode, errorText, errno ? errno : ENOENT);
+        return nullptr;
+    }
+    const int access = O_CREAT | O_TRUNC | O_CLOEXEC | ((flags & kRead) ? O_RDWR : O_WRONLY);
+    const int through = (flags & kWrite) && (flags & kWriteThrough) ? O_DSYNC : 0;
+    int handle = openRetrying(text.c_str(), access | through, 0666);
+    if (handle < 0 && (flags & kWrite) && (flags & kMakeWritable))
+    {
+        const int first = errno;
+        handle = setWritable(path, true) ? openRetrying(text.c_str(), access, 0666) : -1;
+        if (handle < 0)
+            errno = first;
+    }
     if (handle < 0)
     {
-        report(errorCode, errno);
+        reportMapped(errorCode, errorText, errno);
         return nullptr;
     }
-    FFileStream* stream = streamOn(handle, path, flags | kWrite, errorCode);
-    if (stream)
-        stream->setFileType(*path.fileType());
+    int32_t failure = 0;
+    FFileStream* stream = streamOn(handle, *native, flags | kWrite, &failure);
+    if (!stream)
+    {
+        reportMapped(errorCode, errorText, failure);
+        return nullptr;
+    }
+    report(errorCode, 0);
+    stream->setFileType(*native->fileType());
     return stream;
 }
 
-FFileStream* FNFileSystem::openStream(const FNPath& path, int32_t flags, int32_t* errorCode)
+FFileStream* FNFileSystem::openStream(const FPath& path, int32_t flags, int32_t* errorCode, CmStringValue* errorText)
 {
+    const FNPath* native = asNative(path);
+    if (!native)
+        return nullptr;
     const std::string text = fileText(path);
     if (text.empty())
     {
-        report(errorCode, EINVAL);
+        reportMapped(errorCode, errorText, EINVAL);
         return nullptr;
     }
-    const int handle = ::open(text.c_str(), O_CLOEXEC | ((flags & kWrite) ? O_RDWR : O_RDONLY));
+    const int access = O_CLOEXEC | ((flags & kWrite) ? O_RDWR : O_RDONLY);
+    const bool unbuffered = !(flags & kWrite) && (flags & kWriteThrough);
+    int extra = (flags & kWrite) && (flags & kWriteThrough) ? O_DSYNC : 0;
+    int32_t sectorSize = 0;
+    if (unbuffered)
+    {
+        struct statvfs volume;
+        if (::statvfs(text.c_str(), &volume) == 0 && volume.f_bsize > 1)
+        {
+            sectorSize = int32_t(volume.f_bsize);
+            extra = O_DIRECT;
+        }
+    }
+    int handle = openRetrying(text.c_str(), access | extra);
+    // Some file systems (memory-backed ones) refuse unbuffered access: such files are read as usual.
+    if (handle < 0 && extra == O_DIRECT && errno == EINVAL)
+    {
+        sectorSize = 0;
+        handle = openRetrying(text.c_str(), access);
+    }
+    if (handle < 0 && (flags & kWrite) && (flags & kMakeWritable))
+    {
+        const int first = errno;
+        handle = setWritable(path, true) ? openRetrying(text.c_str(), access) : -1;
+        if (handle < 0)
+            errno = first;
+    }
     if (handle < 0)
     {
-        report(errorCode, errno);
+        reportMapped(errorCode, errorText, errno);
         return nullptr;
     }
     struct stat info;
     if (::fstat(handle, &info) != 0 || !S_ISREG(info.st_mode))
     {
+        const int failure = S_ISDIR(info.st_mode) ? EISDIR : EINVAL;
         ::close(handle);
-        report(errorCode, EISDIR);
+        reportMapped(errorCode, errorText, failure);
         return nullptr;
     }
-    return streamOn(handle, path, flags, errorCode);
+    if (flags & kSequential)
+        ::posix_fadvise(handle, 0, 0, POSIX_FADV_SEQUENTIAL);
+    int32_t failure = 0;
+    FFileStream* stream = streamOn(handle, *native, flags, &failure);
+    if (!stream)
+    {
+        reportMapped(errorCode, errorText, failure);
+        return nullptr;
+    }
+    stream->sectorSize_ = sectorSize;
+    report(errorCode, 0);
+    return stream;
 }
 
-bool FNFileSystem::closeStream(FFileStream* stream, int32_t* errorCode)
+bool FNFileSystem::closeStream(FStream* stream, int32_t* errorCode, CmStringValue* errorText)
 {
-    if (!stream)
+    if (!stream || !stream->isKindOf("FFileStream"))
     {
         report(errorCode, 0);
         return true;
     }
-    stream->closeHandle();
-    report(errorCode, stream->lastError());
-    stream->release();
+    auto* file = static_cast<FFileStream*>(stream);
+    file->closeHandle();
+    reportMapped(errorCode, errorText, file->lastError());
+    file->release();
     return true;
 }
 
-bool FNFileSystem::deleteFile(const FNPath& path)
+bool FNFileSystem::deleteFile(const FPath& path)
 {
     const std::string text = fileText(path);
     return !text.empty() && (::unlink(text.c_str()) == 0 || errno == ENOENT);
 }
 
-bool FNFileSystem::exists(const FNPath& path)
+bool FNFileSystem::exists(const FPath& path)
 {
-    const std::string text = fileText(path);
+    const std::string text = anyText(path);
     struct stat info;
-    return !text.empty() && ::stat(text.c_str(), &info) == 0;
+    return !text.empty() && ::lstat(text.c_str(), &info) == 0;
 }
 
-FFileStream* FNFileSystem::createSafeStream(const FNPath& path, int32_t* errorCode)
+FFileStream* FNFileSystem::createSafeStream(const FNPath& path, int32_t* errorCode, int32_t permissions)
 {
     const std::string text = fileText(path);
     if (text.empty())
@@ -148,6 +254,8 @@ FFileStream* FNFileSystem::createSafeStream(const FNPath& path, int32_t* errorCo
         report(errorCode, errno);
         return nullptr;
     }
+    if (permissions != 0600)
+        ::fchmod(handle, mode_t(permissions) & 07777);
     FFileStream* stream = streamOn(handle, path, kRead | kWrite, errorCode);
     if (!stream)
     {
@@ -244,14 +352,6 @@ void FNFileSystem::errorText(int32_t platformError, CmStringValue& text)
 namespace
 {
 
-// The full text of any absolute path (names may be empty: folders and roots).
-std::string anyText(const FNPath& path)
-{
-    CmStringValue full;
-    path.getFullPath(full);
-    return full.text()[0] == '/' ? std::string(full.text()) : std::string();
-}
-
 // Bytes other than unreserved ones as %XX, as trash records write their paths.
 std::string escapedPath(const std::string& text)
 {
@@ -298,7 +398,7 @@ bool writeAll(int handle, const std::string& text)
 
 } // namespace
 
-int32_t FNFileSystem::getFileInfo(const FNPath& path)
+int32_t FNFileSystem::getFileInfo(const FPath& path)
 {
     const std::string text = fileText(path);
     struct stat info;
@@ -307,13 +407,13 @@ int32_t FNFileSystem::getFileInfo(const FNPath& path)
     return info.st_size > INT32_MAX ? INT32_MAX : int32_t(info.st_size);
 }
 
-int64_t FNFileSystem::streamSize(FFileStream* stream)
+int64_t FNFileSystem::streamSize(FStream* stream)
 {
-    const int64_t size = stream ? stream->size() : 0;
+    const int64_t size = stream && stream->isKindOf("FFileStream") ? static_cast<FFileStream*>(stream)->size() : 0;
     return size < 0 ? 0 : size;
 }
 
-bool FNFileSystem::formatFileSize(const FNPath& path, CmStringValue& text, int32_t unit)
+bool FNFileSystem::formatFileSize(const FPath& path, CmStringValue& text, int32_t unit)
 {
     // The size in 64 bits, so that files of 2 GB and more are not reported as 2 GB.
     const std::string name = fileText(path);
@@ -347,8 +447,10 @@ bool FNFileSystem::isValidName(CmStringValue& name)
         text.resize(limit);
         changed = true;
     }
+    // With the Japanese interface the backslash is the yen sign and the bar is allowed.
+    const char* forbidden = UController::getLanguage() == 3 ? "*?/:<>\"" : "\\*?/:<>|\"";
     for (char& c : text)
-        if (std::strchr("\\*?/:<>|\"", c) && c)
+        if (c && std::strchr(forbidden, c))
         {
             c = '_';
             changed = true;
@@ -358,7 +460,7 @@ bool FNFileSystem::isValidName(CmStringValue& name)
     return changed;
 }
 
-bool FNFileSystem::folderExists(FNPath& path)
+bool FNFileSystem::folderExists(FPath& path)
 {
     const std::string text = anyText(path);
     struct stat info;
@@ -368,18 +470,21 @@ bool FNFileSystem::folderExists(FNPath& path)
     return true;
 }
 
-bool FNFileSystem::createFolder(FNPath& path)
+bool FNFileSystem::createFolder(FPath& path)
 {
+    const FNPath* native = asNative(path);
+    if (!native)
+        return false;
     if (!path.isFolder())
     {
-        FNPath above(path);
+        FNPath above(*native);
         return above.ascend() && createFolder(above);
     }
     if (folderExists(path))
         return true;
     if (path.isRootPath())
         return false;
-    FNPath parent(path);
+    FNPath parent(*native);
     if (parent.ascend() && !parent.isRootPath() && !createFolder(parent))
         return false;
     const std::string text = anyText(path);
@@ -388,7 +493,7 @@ bool FNFileSystem::createFolder(FNPath& path)
     return folderExists(path);
 }
 
-bool FNFileSystem::freeSpace(const FNPath& path, int64_t& free, int64_t* total)
+bool FNFileSystem::freeSpace(const FPath& path, int64_t& free, int64_t* total)
 {
     if (total)
         *total = 0;
@@ -403,7 +508,7 @@ bool FNFileSystem::freeSpace(const FNPath& path, int64_t& free, int64_t* total)
     return true;
 }
 
-bool FNFileSystem::setWritable(const FNPath& path, bool writable)
+bool FNFileSystem::setWritable(const FPath& path, bool writable)
 {
     const std::string text = anyText(path);
     struct stat info;
@@ -415,7 +520,7 @@ bool FNFileSystem::setWritable(const FNPath& path, bool writable)
     return ::chmod(text.c_str(), mode & 07777) == 0;
 }
 
-bool FNFileSystem::moveToTrash(const FNPath& path)
+bool FNFileSystem::moveToTrash(const FPath& path)
 {
     const std::string text = fileText(path);
     const std::string data = dataFolder();
@@ -453,4 +558,145 @@ bool FNFileSystem::moveToTrash(const FNPath& path)
         return false;
     }
     return false;
+}
+
+namespace
+{
+
+// Moves from to to unless to exists (the platform's rename would replace it).
+bool renameNoReplace(const std::string& from, const std::string& to)
+{
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS)
+        return false;
+    // A file system without the no-replace form.
+    struct stat info;
+    if (::lstat(to.c_str(), &info) == 0 || errno != ENOENT)
+        return false;
+    return ::rename(from.c_str(), to.c_str()) == 0;
+}
+
+} // namespace
+
+bool FNFileSystem::rename(FPath& path, const char* newName)
+{
+    const std::string text = fileText(path);
+    if (text.empty() || !newName || !*newName)
+        return false;
+    const char* slash = std::strrchr(newName, '/');
+    const std::string destination = slash ? std::string(newName) : text.substr(0, text.rfind('/') + 1) + newName;
+    if (destination[0] != '/' || (slash && !slash[1]) || !renameNoReplace(text, destination))
+        return false;
+    path.setName(slash ? slash + 1 : newName);
+    return true;
+}
+
+bool FNFileSystem::move(FPath& path, const FPath& destination, bool update)
+{
+    const std::string from = fileText(path);
+    const std::string to = fileText(destination);
+    if (from.empty() || to.empty() || exists(destination) || !exists(path))
+        return false;
+    bool moved = renameNoReplace(from, to);
+    if (!moved && errno == EXDEV)
+    {
+        // Another file system: files are copied and the source removed once the copy is complete.
+        struct stat info;
+        FPath& target = const_cast<FPath&>(destination);
+        moved = ::lstat(from.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
+                copyBetween(*this, path, *this, target, nullptr, false) && deleteFile(path);
+    }
+    if (moved && update)
+        static_cast<FNPath&>(path).setFullPath(to.c_str());
+    return moved;
+}
+
+FPath* FNFileSystem::copy(const FPath& source, FPath& destination, UProgressMonitor* monitor)
+{
+    const FNPath* from = asNative(source);
+    const FNPath* to = asNative(destination);
+    if (!from || !to)
+        return nullptr;
+    FNPath probe(*from);
+    if (source.isFolder() || folderExists(probe))
+        return nullptr;
+    FNPath target(*to);
+    if (folderExists(target))
+    {
+        auto* inside = new (std::nothrow) FNPath(source.name().text(), target, FPath::kFile);
+        if (!inside)
+            return nullptr;
+        if (copyBetween(*this, source, *this, *inside, monitor, false))
+            return inside;
+        inside->release();
+        return nullptr;
+    }
+    if (destination.isFolder())
+        return nullptr;
+    return copyBetween(*this, source, *this, destination, monitor, false);
+}
+
+bool FNFileSystem::setCurrentFolder(const FPath& path)
+{
+    const std::string text = anyText(path);
+    return !text.empty() && ::chdir(text.c_str()) == 0;
+}
+
+bool FNFileSystem::removeFolder(const FPath& path, bool recursive)
+{
+    const std::string text = anyText(path);
+    if (text.empty())
+        return false;
+    if (recursive)
+    {
+        FNFileIterator entries(&path, 1);
+        while (FPath* entry = entries.next())
+        {
+            if (entry->isFolder())
+                removeFolder(*entry, true);
+            else
+                deleteFile(*entry);
+        }
+    }
+    return ::rmdir(text.c_str()) == 0;
+}
+
+bool FNFileSystem::getFileTimes(const FPath& path, CmTime& modified, CmTime& created)
+{
+    const std::string text = anyText(path);
+    struct statx info;
+    if (text.empty() || ::statx(AT_FDCWD, text.c_str(), 0, STATX_MTIME | STATX_BTIME, &info) != 0)
+        return false;
+    const auto toTime = [](const struct statx_timestamp& stamp, CmTime& out)
+    {
+        const time_t seconds = time_t(stamp.tv_sec);
+        struct tm local;
+        if (::localtime_r(&seconds, &local))
+            out = CmTime(CmDate(local.tm_mday, local.tm_mon + 1, local.tm_year + 1900), local.tm_hour, local.tm_min,
+                         local.tm_sec);
+    };
+    if (info.stx_mask & STATX_MTIME)
+        toTime(info.stx_mtime, modified);
+    // Not every file system records when a file was made.
+    if (info.stx_mask & STATX_BTIME)
+        toTime(info.stx_btime, created);
+    return true;
+}
+
+bool FNFileSystem::changeFileType(FPath& path, const FFileType& type)
+{
+    FNPath* native = const_cast<FNPath*>(asNative(path));
+    if (!native)
+        return true;
+    FNPath before(*native);
+    native->setFileType(type);
+    native->setExtension(true);
+    rename(before, native->name().text());
+    return true;
+}
+
+FFileIterator* FNFileSystem::newIterator(const FPath& folder)
+{
+    return asNative(folder) ? new (std::nothrow) FNFileIterator(&folder, 1) : nullptr;
 }

@@ -1,5 +1,6 @@
 #include "frame/storage/buffered_stream.h"
 
+#include "frame/gui/dialogs/progress_monitor.h"
 #include "tests/frame/storage/stream_double.h"
 
 #include <gtest/gtest.h>
@@ -163,6 +164,34 @@ TEST(FBlockStreamReader, ReadAheadAndStraightReads)
     EXPECT_EQ(reader.seek(-1, 1), 3);
     EXPECT_EQ(reader.read(out, 1), 1);
     EXPECT_EQ(out[0], 3);
+}
+
+} // namespace
+
+namespace
+{
+
+TEST(FBufferedStream, TakesItsBlockFromAPoolAndFollowsWithACounter)
+{
+    CmBufferPool pool;
+    UProgressMonitor counter;
+    {
+        auto* inner = new RecordingStream(counting(40));
+        FBufferedStream stream(inner, 16, false, &pool);
+        inner->release();
+        ASSERT_TRUE(stream.isValid());
+        stream.setCounter(&counter);
+        uint8_t out[10];
+        stream.read(out, 10);
+        stream.seek(25, 0);
+        EXPECT_EQ(counter.getPosition(), 25);
+        EXPECT_EQ(pool.pooledCount(), 0);
+    }
+    EXPECT_EQ(pool.pooledCount(), 1) << "the block goes back to the pool";
+    auto* inner = new RecordingStream(counting(4));
+    FBufferedStream again(inner, 8, false, &pool);
+    inner->release();
+    EXPECT_EQ(pool.pooledCount(), 0) << "a pooled block of at least the size is reused";
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "frame/storage/file_stream.h"
 
+#include "frame/gui/dialogs/progress_monitor.h"
 #include "frame/storage/native_file_system.h"
 #include "frame/storage/native_path.h"
 #include "tests/support/test_environment.h"
@@ -89,6 +90,55 @@ TEST(FFileStream, ErrorsCodesTextsAndClones)
         EXPECT_EQ(FNFileSystem::errorCode(c.platform), c.code) << c.platform;
     FNFileSystem::errorText(0, text);
     EXPECT_STREQ(text.text(), "No error occurred.");
+}
+
+} // namespace
+
+namespace
+{
+
+TEST(FFileStream, CounterFollowsWhatIsAskedAndUnbufferedReadsServeAnyRange)
+{
+    std::string bytes(10000, 0);
+    for (size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = char(i * 7);
+    FFileStream* stream = openWith("counter", bytes.substr(0, 40));
+    ASSERT_NE(stream, nullptr);
+    UProgressMonitor counter;
+    stream->setCounter(&counter);
+    char out[100];
+    EXPECT_EQ(stream->read(out, 100), 40);
+    EXPECT_EQ(counter.getPosition(), 100) << "the counter adds what was asked for";
+    stream->seek(5, 0);
+    stream->seek(3, 1);
+    EXPECT_EQ(counter.getPosition(), 8);
+    stream->rewind();
+    EXPECT_EQ(counter.getPosition(), 0);
+    FNFileSystem::instance().closeStream(stream);
+
+    // Unbuffered reading (where the file system allows it) reads whole sectors behind the scenes.
+    const std::string folder = ardevorz::testing::TestEnvironment::makeFolder("sectors");
+    std::ofstream(folder + "/file", std::ios::binary) << bytes;
+    stream = FNFileSystem::instance().openStream(FNPath((folder + "/file").c_str(), FNPath::kFile),
+                                                 FNFileSystem::kRead | FNFileSystem::kWriteThrough);
+    ASSERT_NE(stream, nullptr);
+    EXPECT_TRUE(stream->sectorSize() == 0 || stream->sectorSize() > 1);
+    struct Range
+    {
+        int64_t at;
+        int32_t count;
+        int32_t got;
+    } ranges[] = {{3, 5000, 5000}, {4096, 4096, 4096}, {9990, 100, 10}, {10000, 5, 0}};
+    for (const Range& r : ranges)
+    {
+        std::string read(size_t(r.count), 0);
+        EXPECT_EQ(stream->seek(r.at, 0), r.at);
+        EXPECT_EQ(stream->read(read.data(), r.count), r.got) << r.at;
+        EXPECT_EQ(read.substr(0, size_t(r.got)), bytes.substr(size_t(r.at), size_t(r.got))) << r.at;
+        EXPECT_EQ(stream->tell(), r.at + r.got);
+    }
+    EXPECT_EQ(stream->lastError(), 0);
+    FNFileSystem::instance().closeStream(stream);
 }
 
 } // namespace

@@ -78,7 +78,7 @@ TEST(FNFileSystem, ValidNames)
     for (const auto& c : cases)
     {
         CmStringValue name(c.name.c_str());
-        EXPECT_EQ(FNFileSystem::isValidName(name), c.changed) << c.name;
+        EXPECT_EQ(FNFileSystem::instance().isValidName(name), c.changed) << c.name;
         EXPECT_EQ(std::string(name.text()), c.result);
     }
 }

@@ -50,8 +50,10 @@ TEST(FNFileSystem, StreamsWriteSeekAndReadAFile)
     EXPECT_TRUE(files.deleteFile(path));
     EXPECT_FALSE(files.exists(path));
     EXPECT_TRUE(files.deleteFile(path)) << "a file that is gone counts as deleted";
-    EXPECT_EQ(files.openStream(path, FNFileSystem::kRead, &error), nullptr);
-    EXPECT_EQ(error, ENOENT);
+    CmStringValue text;
+    EXPECT_EQ(files.openStream(path, FNFileSystem::kRead, &error, &text), nullptr);
+    EXPECT_EQ(error, -2002);
+    EXPECT_STREQ(text.text(), "An unexpected error occurred. The system's description is: No such file or directory");
 }
 
 TEST(FNFileSystem, OnlyAbsolutePathsOfRegularFilesOpen)
