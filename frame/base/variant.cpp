@@ -1,5 +1,8 @@
 #include "frame/base/variant.h"
 
+#include "frame/gui/component/delegating_unknown.h"
+#include "frame/gui/component/plug_interfaces.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -58,6 +61,36 @@ void CmVariant::assign(const CmVariant& other)
         flags_ = k;
         integer_ = other.integer_;
         string_ = other.string_;
+    }
+}
+
+void CmVariant::assignComponentValue(const CmComponentValue& value)
+{
+    clear();
+    switch (value.flags & 0x0F)
+    {
+        case CmComponentValue::Integer:
+            flags_ = Integer;
+            integer_ = value.integer;
+            break;
+        case CmComponentValue::Float:
+            flags_ = Double;
+            double_ = value.floating;
+            break;
+        case CmComponentValue::String:
+            if ((string_ = value.string ? strdup(value.string) : nullptr))
+                flags_ = uint16_t(String | ownedFlag);
+            break;
+        case CmComponentValue::Interface:
+            if (value.object)
+            {
+                value.object->AddRef();
+                object_ = new CmDelegatingUnknown(value.object);
+                flags_ = uint16_t(Object | ownedFlag);
+            }
+            break;
+        default:
+            break;
     }
 }
 

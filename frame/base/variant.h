@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+struct CmComponentValue;
+
 class CmVariant : public CmObject
 {
     FCLASS_DECLARE(CmVariant)
@@ -31,6 +33,10 @@ public:
     // Clears, then takes other's kind: a non-null string is duplicated and a non-null object cloned, both owned; any
     // other value is copied as it is, not owned.
     void assign(const CmVariant& other);
+
+    // Clears, then takes a component interface's value: integers and floats as they are; a string as an owned copy;
+    // an interface as an owned CmDelegatingUnknown holding a reference of its own; any other kind empty.
+    void assignComponentValue(const CmComponentValue& value);
 
     void setInteger(int64_t value);
     void setDouble(double value);

@@ -1,5 +1,9 @@
 #include "frame/base/variant.h"
 
+#include "frame/gui/component/delegating_unknown.h"
+#include "frame/gui/component/plug_interfaces.h"
+
+#include <cstring>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -84,4 +88,66 @@ TEST(Variant, AssigningABorrowedObjectOwnsAClone)
     text[0] = 'm';
     EXPECT_STREQ(copy->string(), "take");
     EXPECT_TRUE(copy->isOwned());
+}
+
+namespace
+{
+struct Interface : IUnknown
+{
+    HRESULT QueryInterface(REFIID iid, void** object) override
+    {
+        *object = iid == IID_IUnknown ? this : nullptr;
+        if (!*object)
+            return E_NOINTERFACE;
+        AddRef();
+        return S_OK;
+    }
+    ULONG AddRef() override { return ULONG(++references); }
+    ULONG Release() override { return ULONG(--references); }
+    int references = 1;
+};
+} // namespace
+
+TEST(Variant, TakesComponentValues)
+{
+    CmVariant variant;
+    CmComponentValue value;
+    value.flags = CmComponentValue::Integer;
+    value.integer = -5;
+    variant.assignComponentValue(value);
+    EXPECT_EQ(variant.kind(), CmVariant::Integer);
+    EXPECT_EQ(variant.integer(), -5);
+
+    value.flags = CmComponentValue::Float | CmComponentValue::Owned;
+    value.floating = 0.5;
+    variant.assignComponentValue(value);
+    EXPECT_EQ(variant.kind(), CmVariant::Double);
+    EXPECT_EQ(variant.asDouble(), 0.5);
+
+    char text[] = "gain";
+    value.flags = CmComponentValue::String;
+    value.string = text;
+    variant.assignComponentValue(value);
+    text[0] = 'r';
+    EXPECT_STREQ(variant.string(), "gain");
+    EXPECT_TRUE(variant.isOwned());
+
+    Interface inner;
+    value.flags = CmComponentValue::Interface;
+    value.object = &inner;
+    variant.assignComponentValue(value);
+    EXPECT_EQ(inner.references, 2);
+    auto* wrapper = dynamic_cast<CmDelegatingUnknown*>(variant.object());
+    ASSERT_NE(wrapper, nullptr);
+    void* found = nullptr;
+    EXPECT_EQ(wrapper->QueryInterface(IID_IUnknown, &found), S_OK);
+    EXPECT_EQ(found, &inner);
+    inner.Release();
+    variant.clear();
+    EXPECT_EQ(inner.references, 1) << "clearing releases the wrapper's reference";
+
+    value.flags = 0x20;
+    variant.assignComponentValue(value);
+    EXPECT_EQ(variant.kind(), CmVariant::Empty);
+    value.flags = 0;
 }
