@@ -13,6 +13,11 @@ const char* UTranslator::findKey(const char*) const
     return nullptr;
 }
 
+const char* UTranslator::language() const
+{
+    return "us";
+}
+
 UTranslator& UTranslator::instance()
 {
     return *current;

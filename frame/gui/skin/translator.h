@@ -12,6 +12,8 @@ public:
 
     // The English key whose translation is text; null for a null text or when no entry matches.
     virtual const char* findKey(const char* text) const;
+    // The short name of the user-interface language ("us", "de", ...): the loaded table's, else the default "us".
+    virtual const char* language() const;
 
     // The process-wide translator.
     static UTranslator& instance();
