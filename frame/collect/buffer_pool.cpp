@@ -35,6 +35,13 @@ void CmBufferPool::give(CmBuffer& buffer)
     pooled_.push_back(std::move(entry));
 }
 
+void CmBufferPool::trim(int32_t n)
+{
+    std::lock_guard guard(lock_);
+    while (!pooled_.empty() && int32_t(pooled_.size()) > n)
+        pooled_.pop_back();
+}
+
 int32_t CmBufferPool::pooledCount() const
 {
     std::lock_guard guard(lock_);

@@ -21,6 +21,8 @@ public:
     bool take(CmBuffer& buffer, int32_t n);
     // Moves the buffer's block, if it has one, into the pool; the buffer is left empty.
     void give(CmBuffer& buffer);
+    // Frees pooled blocks from the end until at most n remain (0 empties the pool).
+    void trim(int32_t n);
 
     // Blocks waiting in the pool.
     int32_t pooledCount() const;

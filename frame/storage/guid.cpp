@@ -1,5 +1,7 @@
 #include "frame/storage/guid.h"
 
+#include "platform/base/hex_digit.h"
+
 #include <cstring>
 #include <sys/random.h>
 
@@ -7,25 +9,13 @@ namespace
 {
 int32_t liveObjects = 0;
 
-// The value of one hexadecimal digit, -1 for any other character.
-int digitValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 // Up to count digits from the start of text, stopping at the first non-digit; 0 when the first is none.
 uint32_t readHex(const char* text, int count)
 {
     uint32_t value = 0;
     for (int i = 0; i < count; ++i)
     {
-        int digit = digitValue(text[i]);
+        int digit = platform::hexDigitValue(text[i]);
         if (digit < 0)
             break;
         value = value << 4 | uint32_t(digit);
@@ -142,8 +132,8 @@ void hexDecodeBytes(const char* text, uint8_t* bytes, int32_t from, int32_t to)
                 ended = true;
             else
             {
-                int high = digitValue(text[0]);
-                int low = digitValue(text[1]);
+                int high = platform::hexDigitValue(text[0]);
+                int low = platform::hexDigitValue(text[1]);
                 // Like reading two characters as one number: a leading digit alone still counts.
                 if (high >= 0)
                     value = uint8_t(low >= 0 ? high << 4 | low : high);

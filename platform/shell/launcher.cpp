@@ -1,5 +1,6 @@
 #include "platform/shell/launcher.h"
 
+#include "platform/base/hex_digit.h"
 #include "platform/shell/folders.h"
 
 #include <cerrno>
@@ -65,16 +66,6 @@ std::optional<std::string> programDocument(const std::string& path)
 
 std::optional<std::string> percentDecoded(std::string_view text)
 {
-    auto digit = [](char c) -> int
-    {
-        if (c >= '0' && c <= '9')
-            return c - '0';
-        if (c >= 'a' && c <= 'f')
-            return c - 'a' + 10;
-        if (c >= 'A' && c <= 'F')
-            return c - 'A' + 10;
-        return -1;
-    };
     std::string decoded;
     for (size_t i = 0; i < text.size(); ++i)
     {
@@ -83,9 +74,10 @@ std::optional<std::string> percentDecoded(std::string_view text)
             decoded += text[i];
             continue;
         }
-        if (i + 2 >= text.size() || digit(text[i + 1]) < 0 || digit(text[i + 2]) < 0)
+        if (i + 2 >= text.size() || platform::hexDigitValue(text[i + 1]) < 0 ||
+            platform::hexDigitValue(text[i + 2]) < 0)
             return std::nullopt;
-        decoded += static_cast<char>(digit(text[i + 1]) * 16 + digit(text[i + 2]));
+        decoded += static_cast<char>(platform::hexDigitValue(text[i + 1]) * 16 + platform::hexDigitValue(text[i + 2]));
         i += 2;
     }
     return decoded;

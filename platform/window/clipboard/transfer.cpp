@@ -2,6 +2,8 @@
 
 #include "platform/window/clipboard/transfer.h"
 
+#include "platform/base/hex_digit.h"
+
 #include <cctype>
 #include <optional>
 #include <unistd.h>
@@ -51,17 +53,6 @@ size_t sequenceLength(std::string_view text)
     return length;
 }
 
-int hexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 std::optional<std::string> percentDecoded(std::string_view text)
 {
     std::string out;
@@ -74,7 +65,7 @@ std::optional<std::string> percentDecoded(std::string_view text)
         }
         if (i + 2 >= text.size())
             return std::nullopt;
-        const int high = hexValue(text[i + 1]), low = hexValue(text[i + 2]);
+        const int high = platform::hexDigitValue(text[i + 1]), low = platform::hexDigitValue(text[i + 2]);
         if (high < 0 || low < 0)
             return std::nullopt;
         out += char(high * 16 + low);

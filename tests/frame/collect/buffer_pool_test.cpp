@@ -38,6 +38,17 @@ TEST(BufferPoolTest, TakesTheFirstLargeEnoughBlockAndGivesBlocksBack)
     EXPECT_TRUE(pool.take(big, 200));
     EXPECT_GE(big.capacity(), 200) << "no pooled block is large enough";
     EXPECT_EQ(pool.pooledCount(), 1);
+
+    pool.give(buffer);
+    pool.give(holding);
+    EXPECT_EQ(pool.pooledCount(), 3);
+    pool.trim(1);
+    EXPECT_EQ(pool.pooledCount(), 1);
+    CmBuffer first;
+    EXPECT_TRUE(pool.take(first, 1));
+    EXPECT_EQ(first.capacity(), 100) << "trimming frees from the end";
+    pool.trim(0);
+    EXPECT_EQ(pool.pooledCount(), 0);
 }
 
 TEST(BufferPoolTest, ThreadsShareOnePool)
