@@ -1,6 +1,7 @@
 #include "frame/storage/file_type.h"
 
 #include "frame/base/archive.h"
+#include "frame/collect/attributes.h"
 #include "frame/storage/stream.h"
 #include "platform/base/four_char_code.h"
 
@@ -153,5 +154,29 @@ bool FFileType::load(FArchive& archive)
     }
     mimeType_ = "";
     secondMimeType_ = "";
+    return true;
+}
+
+bool FFileType::saveAttributes(FAttributes& attributes) const
+{
+    if (typeCode_ != 0)
+        attributes.setInt("MacType", int32_t(typeCode_));
+    if (!dosExtension_.isEmpty())
+        attributes.setString("DosType", dosExtension_.text());
+    if (!unixExtension_.isEmpty())
+        attributes.setString("UnixType", unixExtension_.text());
+    if (!description.isEmpty())
+        attributes.setString("Name", description.text());
+    return true;
+}
+
+bool FFileType::loadAttributes(FAttributes& attributes)
+{
+    int32_t code = 0;
+    if (attributes.getInt32("MacType", code))
+        typeCode_ = uint32_t(code);
+    attributes.getString("DosType", dosExtension_);
+    attributes.getString("UnixType", unixExtension_);
+    attributes.getString("Name", description);
     return true;
 }

@@ -49,6 +49,10 @@ public:
     // type read back has none.
     bool load(FArchive& archive) override;
     bool store(FArchive& archive) const override;
+    // Attribute form: "MacType" (the type code, unless 0), "DosType", "UnixType" and "Name" (the description,
+    // each unless empty). Loading changes only the fields whose keys are present. Both answer true.
+    bool saveAttributes(FAttributes& attributes) const override;
+    bool loadAttributes(FAttributes& attributes) override;
 
     // Registry: registration keeps order and copies the type (later changes to the declaration do not reach the
     // copy); nothing is ever removed. Registration happens on the main thread at start-up or on a handler's first

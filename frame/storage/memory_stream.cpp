@@ -1,6 +1,7 @@
 #include "frame/storage/memory_stream.h"
 
 #include "frame/base/archive.h"
+#include "frame/collect/attributes.h"
 #include "frame/collect/buffer.h"
 
 #include <algorithm>
@@ -296,4 +297,34 @@ bool FMemoryStream::load(FArchive& archive)
     const bool copied = stream.read(data_, size) == size;
     rewind();
     return copied;
+}
+
+bool FMemoryStream::saveAttributes(FAttributes& attributes) const
+{
+    return attributes.setData("Data", data_, data_ ? size_ : 0, false);
+}
+
+bool FMemoryStream::loadAttributes(FAttributes& attributes)
+{
+    CmObject* object = attributes.getObject("Data", "FMemoryStream");
+    if (!object)
+        return false;
+    auto* other = static_cast<FMemoryStream*>(object);
+    if (other != this)
+    {
+        freeBlock();
+        data_ = other->data_;
+        capacity_ = other->capacity_;
+        size_ = other->size_;
+        handle_ = other->handle_;
+        ownsMemory_ = other->ownsMemory_;
+        other->data_ = nullptr;
+        other->capacity_ = 0;
+        other->size_ = 0;
+        other->handle_ = nullptr;
+        other->position_ = 0;
+    }
+    position_ = 0;
+    object->release();
+    return true;
 }

@@ -39,6 +39,10 @@ public:
     // the archive still holds, before anything is allocated; a size of 0 leaves the stream as it is.
     bool load(FArchive& archive) override;
     bool store(FArchive& archive) const override;
+    // Attribute form: the bytes as the data member "Data", by reference (the stream must outlive the tree's use of
+    // it). Loading takes over the block of the member's memory stream, position 0; false without one.
+    bool saveAttributes(FAttributes& attributes) const override;
+    bool loadAttributes(FAttributes& attributes) override;
 
     // The first byte of the block (null without one), the bytes of data and the bytes allocated.
     uint8_t* data() const { return data_; }

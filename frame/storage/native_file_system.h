@@ -12,6 +12,10 @@
 
 class CmContainer;
 class FFileType;
+class UView;
+// The window handle of platform/window/types.h.
+struct HWND__;
+using HWND = HWND__*;
 
 class FNFileSystem : public FFileSystem
 {
@@ -133,12 +137,38 @@ public:
     FFileStream* createSafeStream(const FNPath& path, int32_t* errorCode = nullptr, int32_t permissions = 0600);
     bool commitStream(FFileStream* stream, bool keep, int32_t* errorCode = nullptr);
 
-    // The folder file selection starts in when the caller gives none.
+    // File selection through the standard dialogs (UFileSelector). The chosen path is a new reference for the
+    // caller; null when cancelled. Folders: the selection starts in initial (else the last folder), which takes the
+    // chosen folder; selectFolder also accepts a folder it can create.
+    FPath* selectFolder(const char* title, FPath* initial) override;
+    FPath* selectExistingFolder(const char* title, FPath* initial) override;
+    // Files: without a caller folder the selection starts in the folder remembered for the type at index (key
+    // Default Path for ".<extension>" Files), which then takes the chosen file's folder; a caller folder takes it
+    // instead and nothing is remembered.
+    FNPath* selectFileToOpen(const char* title, CmContainer* types, int16_t index, FNPath* folder,
+                             UView* view = nullptr, int32_t viewValue = 0, HWND owner = nullptr);
+    FNPath* selectFileToOpen(const char* title, const FFileType& type, FNPath* folder, UView* view = nullptr,
+                             int32_t viewValue = 0);
+    // Adds the chosen paths to result (which then retains its elements); answers their number.
+    int32_t selectFilesToOpen(const char* title, CmContainer& result, CmContainer* types, int16_t index, FNPath* folder,
+                              UView* view = nullptr, int32_t viewValue = 0, HWND owner = nullptr);
+    // flag receives the selector's flag byte.
+    FNPath* selectFileToSave(const char* title, CmContainer* types, int16_t index, FNPath* folder,
+                             uint8_t* flag = nullptr, UView* view = nullptr, int32_t viewValue = 0,
+                             HWND owner = nullptr);
+    FNPath* selectFileToSave(const char* title, const FFileType& type, FNPath* folder, UView* view = nullptr,
+                             int32_t viewValue = 0, HWND owner = nullptr);
+    // The folder file selection starts in when the caller gives none, kept under "Global Default" of the defaults
+    // by the hooks that rememberLastFolder adds to the default pool (once, at start-up).
     FNPath& lastFolder() { return lastFolder_; }
+    static bool rememberLastFolder();
 
 private:
     // A stream on the open descriptor with a copy of path; closes the descriptor when no stream can be made.
     static FFileStream* streamOn(int handle, const FNPath& path, int32_t flags, int32_t* errorCode);
+    FNPath* chooseFolder(const char* title, FPath* initial, bool mayCreate);
+    int32_t chooseFiles(int32_t mode, const char* title, CmContainer* types, int16_t index, FNPath* folder, UView* view,
+                        int32_t viewValue, HWND owner, CmContainer* result, FNPath** chosen, uint8_t* flag);
 
     FNPath lastFolder_;
 };

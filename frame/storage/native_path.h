@@ -45,6 +45,21 @@ public:
     // Stores the text unchanged: registry paths keep key texts here, ending with a backslash instead of "/".
     void setFolder(const char* folder) override { folder_ = folder; }
     bool isEqual(const CmObject* other) const override;
+    // Object-archive form: name, file type, the path form 1, kind, folder. Forms 0 (an old volume record, folder
+    // empty) and 2 read back too; a folder without its closing "/" gets one when the path has a name.
+    bool load(FArchive& archive) override;
+    bool store(FArchive& archive) const override;
+    // "Name", "Path", "Type" (unless 0) and "FileType" (files of a defined type); loading without "Name" reads
+    // nothing. Always true.
+    bool saveAttributes(FAttributes& attributes) const override;
+    bool loadAttributes(FAttributes& attributes) override;
+    // The type once worked out: a folder's is described "Directory"; a file's comes from its extension's known
+    // type, else from its first 1024 bytes, else from the extension alone.
+    const FFileType* fileType() const override;
+    // The full path text under key in the "Default Paths" group of the defaults; nothing for a null or empty key.
+    void storeAsDefault(const char* key) const;
+    // Name and folder from the text stored under key (file type emptied, kind and flags kept); false when none.
+    bool loadDefault(const char* key);
     // -1 for anything but a native path; else the order of the full paths.
     int32_t compare(const CmObject* other) const override;
 
@@ -93,6 +108,9 @@ public:
     bool differsFrom(const FNPath& other) const { return !isSamePath(other); }
 
 private:
+    // The folder text as stored, closed by "/" when the path has a name.
+    void setStoredFolder(const CmStringValue& folder);
+
     uint16_t flags_ = 0;
     int32_t cachedSize_ = -1;
 };

@@ -82,7 +82,8 @@ public:
 
 protected:
     CmStringValue name_;
-    FFileType fileType_;
+    // Worked out on demand by the native path, also through const access.
+    mutable FFileType fileType_;
     int16_t kind_ = kFile;
     CmStringValue folder_;
 };

@@ -1,4 +1,5 @@
 #include "frame/base/binary_archive.h"
+#include "frame/collect/attributes.h"
 #include "frame/storage/file_type.h"
 #include "frame/storage/memory_stream.h"
 
@@ -68,6 +69,60 @@ TEST(ArchivedForms, MemoryStreamAsSizeAndBytes)
         EXPECT_FALSE(target.load(in)) << size;
         EXPECT_EQ(target.capacity(), 0) << size;
     }
+}
+
+} // namespace
+
+namespace
+{
+
+TEST(ArchivedForms, AttributeFormsOfFileTypesAndMemoryStreams)
+{
+    FFileType wave("Wave File", "WAVE", "wav", "wave", "audio/x-wav");
+    FAttributes tree;
+    ASSERT_TRUE(wave.saveAttributes(tree));
+    EXPECT_EQ(uint32_t(tree.getInt("MacType")), wave.typeCode());
+    FFileType back("old", "XXXX", "old", "old", "old/old");
+    ASSERT_TRUE(back.loadAttributes(tree));
+    EXPECT_EQ(back.typeCode(), wave.typeCode());
+    EXPECT_STREQ(back.dosExtension().text(), "wav");
+    EXPECT_STREQ(back.unixExtension().text(), "wave");
+    EXPECT_STREQ(back.description.text(), "Wave File");
+    EXPECT_STREQ(back.mimeType().text(), "old/old") << "not part of the form";
+
+    FFileType empty;
+    FAttributes none;
+    empty.saveAttributes(none);
+    EXPECT_FALSE(none.contains("MacType"));
+    EXPECT_FALSE(none.contains("DosType"));
+    FFileType kept("Kept", "KEPT", "kep");
+    ASSERT_TRUE(kept.loadAttributes(none));
+    EXPECT_STREQ(kept.dosExtension().text(), "kep") << "missing keys leave fields alone";
+
+    // The data member of a stream goes through the binary form of the tree and back into a stream's block.
+    FMemoryStream data;
+    data.write("abcdef", 6);
+    FAttributes holder;
+    ASSERT_TRUE(data.saveAttributes(holder));
+    FMemoryStream binary;
+    {
+        FBinaryArchive out(binary, true);
+        ASSERT_TRUE(holder.store(out));
+    }
+    binary.rewind();
+    FAttributes read;
+    {
+        FBinaryArchive in(binary, false);
+        ASSERT_TRUE(read.load(in));
+    }
+    FMemoryStream restored;
+    restored.write("xy", 2);
+    ASSERT_TRUE(restored.loadAttributes(read));
+    ASSERT_EQ(restored.size(), 6);
+    EXPECT_EQ(std::memcmp(restored.data(), "abcdef", 6), 0);
+    EXPECT_EQ(restored.tell(), 0);
+    FAttributes empty2;
+    EXPECT_FALSE(restored.loadAttributes(empty2));
 }
 
 } // namespace
