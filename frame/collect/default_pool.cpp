@@ -765,9 +765,8 @@ bool FDefaultPool::saveAll(bool runHooks)
     for (const FAutoSaver* saver : autoSavers_)
         if (saver->object())
             saveAutoSaver(*saver, saversKey);
-    if (transaction.isActive())
-        transaction.commit();
-    return true;
+    // A commit that fails (the store stayed locked) has stored nothing: the caller must not think otherwise.
+    return !transaction.isActive() || transaction.commit();
 }
 
 void FDefaultPool::clear()

@@ -6,6 +6,7 @@
 #include <climits>
 #include <cstdlib>
 #include <ctime>
+#include <iterator>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -60,32 +61,82 @@ bool makeFolders(const std::string& folder)
     return true;
 }
 
-// A prepared statement freed on every path out.
-class Statement
+// The texts of RegistryStore::Query, in its order.
+constexpr const char* queryTexts[] = {
+    "SELECT id FROM keys WHERE parent = ?1 AND folded = ?2",
+    "INSERT INTO keys(parent, name, folded) VALUES(?1, ?2, ?3)",
+    "SELECT 1 FROM keys WHERE id = ?1",
+    "DELETE FROM vals WHERE key = ?1",
+    "DELETE FROM keys WHERE id = ?1",
+    "SELECT name FROM keys WHERE parent = ?1 ORDER BY folded",
+    "SELECT name, kind, data FROM vals WHERE key = ?1 ORDER BY folded",
+    "SELECT name, kind, data FROM vals WHERE key = ?1 AND folded = ?2",
+    "INSERT INTO vals(key, kind, name, folded, data) VALUES(?1, ?2, ?3, ?4, ?5) "
+    "ON CONFLICT(key, folded) DO UPDATE SET kind = excluded.kind, data = excluded.data",
+    "DELETE FROM vals WHERE key = ?1 AND folded = ?2",
+};
+
+} // namespace
+
+// Parsing SQL costs far more than running these small statements, so each is prepared once and reset after use.
+class RegistryStore::Statement
 {
+    static_assert(std::size(queryTexts) == size_t(Query::count));
+
 public:
-    Statement(sqlite3* database, const char* sql)
+    Statement(RegistryStore& store, Query query)
     {
-        if (sqlite3_prepare_v2(database, sql, -1, &statement, nullptr) != SQLITE_OK)
-            statement = nullptr;
+        if (!store.database)
+            return;
+        CachedStatement& cached = store.statements[size_t(query)];
+        if (cached.inUse)
+        {
+            // Already stepping further up the call chain: a statement of its own, finalized after this use.
+            prepare(store.database, queryTexts[size_t(query)], 0);
+            return;
+        }
+        if (!cached.statement && sqlite3_prepare_v3(store.database, queryTexts[size_t(query)], -1,
+                                                    SQLITE_PREPARE_PERSISTENT, &cached.statement, nullptr) != SQLITE_OK)
+        {
+            sqlite3_finalize(cached.statement);
+            cached.statement = nullptr;
+            return;
+        }
+        statement = cached.statement;
+        slot = &cached;
+        slot->inUse = true;
     }
-    ~Statement() { sqlite3_finalize(statement); }
+    // A statement run once (not cached).
+    Statement(sqlite3* database, const char* sql) { prepare(database, sql, 0); }
+    ~Statement()
+    {
+        if (!slot)
+        {
+            sqlite3_finalize(statement);
+            return;
+        }
+        sqlite3_reset(statement);
+        sqlite3_clear_bindings(statement);
+        slot->inUse = false;
+    }
     Statement(const Statement&) = delete;
     Statement& operator=(const Statement&) = delete;
 
     explicit operator bool() const { return statement != nullptr; }
     sqlite3_stmt* get() const { return statement; }
 
+    // Bound bytes are not copied: they must outlive this object, which clears the bindings when it goes.
     void bind(int index, std::string_view text)
     {
-        sqlite3_bind_text(statement, index, text.data(), int(text.size()), SQLITE_TRANSIENT);
+        // An empty name (the default value's) is an empty text, never NULL.
+        sqlite3_bind_text(statement, index, text.data() ? text.data() : "", int(text.size()), SQLITE_STATIC);
     }
     void bind(int index, int64_t number) { sqlite3_bind_int64(statement, index, number); }
     void bindBlob(int index, const uint8_t* data, size_t size)
     {
         // An empty value is a zero-length blob, never NULL.
         static const uint8_t empty = 0;
-        sqlite3_bind_blob64(statement, index, size ? data : &empty, size, SQLITE_TRANSIENT);
+        sqlite3_bind_blob64(statement, index, size ? data : &empty, size, SQLITE_STATIC);
     }
     int step() { return statement ? sqlite3_step(statement) : SQLITE_ERROR; }
 
@@ -103,10 +154,18 @@ public:
     int64_t number(int column) const { return sqlite3_column_int64(statement, column); }
 
 private:
-    sqlite3_stmt* statement = nullptr;
-};
+    void prepare(sqlite3* database, const char* sql, unsigned flags)
+    {
+        if (sqlite3_prepare_v3(database, sql, -1, flags, &statement, nullptr) != SQLITE_OK)
+        {
+            sqlite3_finalize(statement);
+            statement = nullptr;
+        }
+    }
 
-} // namespace
+    sqlite3_stmt* statement = nullptr;
+    CachedStatement* slot = nullptr;
+};
 
 std::string RegistryStore::databasePath(int rootIndex)
 {
@@ -126,12 +185,21 @@ RegistryStore::RegistryStore(std::string path) : filePath(std::move(path))
 
 RegistryStore::~RegistryStore()
 {
-    if (database)
+    if (database && batchDepth > 0)
+        execute("ROLLBACK");
+    closeDatabase();
+}
+
+void RegistryStore::closeDatabase()
+{
+    // A database with unfinalized statements would stay open.
+    for (CachedStatement& cached : statements)
     {
-        if (batchDepth > 0)
-            execute("ROLLBACK");
-        sqlite3_close(database);
+        sqlite3_finalize(cached.statement);
+        cached = {};
     }
+    sqlite3_close(database);
+    database = nullptr;
 }
 
 std::string RegistryStore::fold(std::string_view name)
@@ -156,11 +224,7 @@ bool RegistryStore::open()
     if (openFile(false) && createSchema())
         return true;
     // Not a database, or a damaged one: keep it for the user and start afresh.
-    if (database)
-    {
-        sqlite3_close(database);
-        database = nullptr;
-    }
+    closeDatabase();
     moveAside();
     return openFile(false) && createSchema();
 }
@@ -205,12 +269,12 @@ bool RegistryStore::execute(const char* sql)
     return database && sqlite3_exec(database, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
 }
 
-bool RegistryStore::change(const char* sql, const std::vector<std::string_view>& texts,
-                           const std::vector<int64_t>& numbers, const uint8_t* blob, size_t blobSize)
+bool RegistryStore::change(Query query, const std::vector<std::string_view>& texts, const std::vector<int64_t>& numbers,
+                           const uint8_t* blob, size_t blobSize)
 {
     if (!database || !writable)
         return false;
-    Statement statement(database, sql);
+    Statement statement(*this, query);
     if (!statement)
         return false;
     int index = 1;
@@ -227,30 +291,46 @@ std::optional<int64_t> RegistryStore::findKey(int64_t parent, std::string_view n
 {
     if (!database)
         return std::nullopt;
-    Statement statement(database, "SELECT id FROM keys WHERE parent = ?1 AND folded = ?2");
+    std::pair<int64_t, std::string> lookup(parent, fold(name));
+    if (batchDepth > 0)
+        if (const auto known = knownKeys.find(lookup); known != knownKeys.end())
+            return known->second;
+    Statement statement(*this, Query::findKey);
     statement.bind(1, parent);
-    statement.bind(2, fold(name));
+    statement.bind(2, lookup.second);
     if (statement.step() != SQLITE_ROW)
         return std::nullopt;
-    return statement.number(0);
+    const int64_t id = statement.number(0);
+    if (batchDepth > 0)
+    {
+        knownKeys.emplace(std::move(lookup), id);
+        knownIds.insert(id);
+    }
+    return id;
 }
 
 std::optional<int64_t> RegistryStore::createKey(int64_t parent, std::string_view name)
 {
     if (auto existing = findKey(parent, name))
         return existing;
-    if (!change("INSERT INTO keys(parent, name, folded) VALUES(?1, ?2, ?3)", {name, fold(name)}, {parent}))
+    if (!change(Query::insertKey, {name, fold(name)}, {parent}))
         return std::nullopt;
-    return sqlite3_last_insert_rowid(database);
+    const int64_t id = sqlite3_last_insert_rowid(database);
+    if (batchDepth > 0)
+    {
+        knownKeys.emplace(std::pair(parent, fold(name)), id);
+        knownIds.insert(id);
+    }
+    return id;
 }
 
 bool RegistryStore::keyExists(int64_t key)
 {
-    if (key == rootKey)
+    if (key == rootKey || (batchDepth > 0 && knownIds.count(key)))
         return true;
     if (!database)
         return false;
-    Statement statement(database, "SELECT 1 FROM keys WHERE id = ?1");
+    Statement statement(*this, Query::keyExists);
     statement.bind(1, key);
     return statement.step() == SQLITE_ROW;
 }
@@ -259,8 +339,8 @@ bool RegistryStore::deleteKey(int64_t key)
 {
     if (key == rootKey || !subkeyNames(key).empty() || !beginBatch())
         return false;
-    const bool deleted =
-        change("DELETE FROM vals WHERE key = ?1", {}, {key}) && change("DELETE FROM keys WHERE id = ?1", {}, {key});
+    forgetKeys();
+    const bool deleted = change(Query::deleteValues, {}, {key}) && change(Query::deleteKey, {}, {key});
     if (!deleted)
     {
         rollbackBatch();
@@ -274,7 +354,7 @@ std::vector<std::string> RegistryStore::subkeyNames(int64_t key)
     std::vector<std::string> names;
     if (!database)
         return names;
-    Statement statement(database, "SELECT name FROM keys WHERE parent = ?1 ORDER BY folded");
+    Statement statement(*this, Query::subkeyNames);
     statement.bind(1, key);
     while (statement.step() == SQLITE_ROW)
         names.push_back(statement.text(0));
@@ -286,7 +366,7 @@ std::vector<RegistryStore::Value> RegistryStore::values(int64_t key)
     std::vector<Value> found;
     if (!database)
         return found;
-    Statement statement(database, "SELECT name, kind, data FROM vals WHERE key = ?1 ORDER BY folded");
+    Statement statement(*this, Query::values);
     statement.bind(1, key);
     while (statement.step() == SQLITE_ROW)
         found.push_back({statement.text(0), uint32_t(statement.number(1)), statement.blob(2)});
@@ -297,9 +377,10 @@ std::optional<RegistryStore::Value> RegistryStore::value(int64_t key, std::strin
 {
     if (!database)
         return std::nullopt;
-    Statement statement(database, "SELECT name, kind, data FROM vals WHERE key = ?1 AND folded = ?2");
+    const std::string folded = fold(name);
+    Statement statement(*this, Query::value);
     statement.bind(1, key);
-    statement.bind(2, fold(name));
+    statement.bind(2, folded);
     if (statement.step() != SQLITE_ROW)
         return std::nullopt;
     return Value{statement.text(0), uint32_t(statement.number(1)), statement.blob(2)};
@@ -307,18 +388,15 @@ std::optional<RegistryStore::Value> RegistryStore::value(int64_t key, std::strin
 
 bool RegistryStore::setValue(int64_t key, std::string_view name, uint32_t kind, const uint8_t* data, size_t size)
 {
-    // An existing value keeps the case of its name; a new one takes the case given.
-    const auto existing = value(key, name);
-    const std::string storedName = existing ? existing->name : std::string(name);
-    return change("INSERT OR REPLACE INTO vals(key, kind, name, folded, data) VALUES(?1, ?2, ?3, ?4, ?5)",
-                  {storedName, fold(name)}, {key, int64_t(kind)}, data, size);
+    // An existing value keeps the case of its name (the update leaves it); a new one takes the case given.
+    return change(Query::setValue, {name, fold(name)}, {key, int64_t(kind)}, data, size);
 }
 
 bool RegistryStore::deleteValue(int64_t key, std::string_view name)
 {
     if (!value(key, name))
         return false;
-    return change("DELETE FROM vals WHERE key = ?1 AND folded = ?2", {fold(name)}, {key});
+    return change(Query::deleteValue, {fold(name)}, {key});
 }
 
 bool RegistryStore::beginBatch()
@@ -327,6 +405,8 @@ bool RegistryStore::beginBatch()
         return false;
     if (batchDepth == 0 && !execute("BEGIN IMMEDIATE"))
         return false;
+    if (batchDepth == 0)
+        forgetKeys();
     ++batchDepth;
     return true;
 }
@@ -337,6 +417,7 @@ bool RegistryStore::commitBatch()
         return false;
     if (--batchDepth > 0)
         return true;
+    forgetKeys();
     if (execute("COMMIT"))
         return true;
     execute("ROLLBACK");
@@ -348,7 +429,14 @@ void RegistryStore::rollbackBatch()
     if (batchDepth == 0)
         return;
     batchDepth = 0;
+    forgetKeys();
     execute("ROLLBACK");
+}
+
+void RegistryStore::forgetKeys()
+{
+    knownKeys.clear();
+    knownIds.clear();
 }
 
 } // namespace platform

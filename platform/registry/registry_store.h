@@ -2,10 +2,14 @@
 // One root of the registry kept in an SQLite database: keys form a tree below the implicit key 0, each holding
 // values of any kind with exact bytes. Every change is its own durable transaction unless a batch is open.
 
+#include <array>
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_set>
+#include <utility>
 #include <vector>
 
 struct sqlite3;
@@ -61,17 +65,49 @@ public:
     static std::string fold(std::string_view name);
 
 private:
+    // The statements of the store, each prepared once per open database and reused.
+    enum class Query
+    {
+        findKey,
+        insertKey,
+        keyExists,
+        deleteValues,
+        deleteKey,
+        subkeyNames,
+        values,
+        value,
+        setValue,
+        deleteValue,
+        count
+    };
+    // A statement of the cache (or a fresh one when the cached one is busy), reset when the use ends.
+    class Statement;
+
     bool openFile(bool readOnly);
     bool createSchema();
     void moveAside();
+    // Finalizes every cached statement, then closes the database.
+    void closeDatabase();
     bool execute(const char* sql);
-    bool change(const char* sql, const std::vector<std::string_view>& texts, const std::vector<int64_t>& numbers,
+    void forgetKeys();
+    bool change(Query query, const std::vector<std::string_view>& texts, const std::vector<int64_t>& numbers,
                 const uint8_t* blob = nullptr, size_t blobSize = 0);
+
+    struct CachedStatement
+    {
+        sqlite3_stmt* statement = nullptr;
+        bool inUse = false;
+    };
 
     std::string filePath;
     sqlite3* database = nullptr;
     bool writable = false;
     int batchDepth = 0;
+    std::array<CachedStatement, size_t(Query::count)> statements{};
+    // While a batch is open no other connection can write (it began IMMEDIATE), so the keys found or created in it
+    // are remembered until it ends or a key is deleted: a batch writing many values walks each key path once.
+    std::map<std::pair<int64_t, std::string>, int64_t> knownKeys;
+    std::unordered_set<int64_t> knownIds;
 };
 
 } // namespace platform

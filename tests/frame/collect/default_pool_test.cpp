@@ -11,6 +11,7 @@
 #include "tests/support/test_environment.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <cstdlib>
 #include <map>
@@ -71,9 +72,9 @@ class DefaultPool : public ::testing::Test
 protected:
     void SetUp() override
     {
-        const std::string folder = TestEnvironment::makeFolder(
+        registryFolder = TestEnvironment::makeFolder(
             "pool-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        ::setenv("ARDEVORZ_REGISTRY_DIR", folder.c_str(), 1);
+        ::setenv("ARDEVORZ_REGISTRY_DIR", registryFolder.c_str(), 1);
         platform::closeRegistry();
         platform::setRegistryValueSizeLimit(size_t(1) << 20);
         previous = FRegistry::setInstance(&counting);
@@ -102,6 +103,7 @@ protected:
 
     CountingRegistry counting;
     FRegistry* previous = nullptr;
+    std::string registryFolder;
 };
 
 TEST_F(DefaultPool, FirstRunReadsNothingAndTheFirstSaveWritesTheTree)
@@ -207,6 +209,26 @@ TEST_F(DefaultPool, LaterRunsReadEachStoredValueOnce)
     // A group whose stored key holds only its version counts as empty.
     store(group("Bare").c_str(), nullptr, "0");
     EXPECT_TRUE(pool.getDefaults("Bare", 0, true)->isEmpty());
+}
+
+TEST_F(DefaultPool, SaveThatCannotCommitAnswersFalse)
+{
+    FDefaultPool pool;
+    pool.open("Defaults", "PoolTest", 12);
+    pool.restoreAll();
+    pool.setInt("Columns", "Width", 640);
+
+    // Another program reading the store keeps the commit from taking it (for the store's bounded wait).
+    sqlite3* reader = nullptr;
+    ASSERT_EQ(sqlite3_open((registryFolder + "/user.registry").c_str(), &reader), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(reader, "BEGIN; SELECT count(*) FROM keys;", nullptr, nullptr, nullptr), SQLITE_OK);
+    EXPECT_FALSE(pool.saveAll(false));
+    sqlite3_exec(reader, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(reader);
+    EXPECT_EQ(text(group("Columns").c_str(), "Width"), "<missing>");
+
+    EXPECT_TRUE(pool.saveAll(false));
+    EXPECT_EQ(text(group("Columns").c_str(), "Width"), "640");
 }
 
 TEST_F(DefaultPool, VersionsOfTreesAndGroups)

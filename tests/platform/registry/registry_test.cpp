@@ -71,6 +71,20 @@ protected:
         return output;
     }
 
+    // Descriptors this process holds on files in the test's folder: none once every store is closed.
+    int openFilesInFolder() const
+    {
+        int count = 0;
+        for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd"))
+        {
+            std::error_code error;
+            const auto target = std::filesystem::read_symlink(entry.path(), error);
+            if (!error && target.string().rfind(folder + "/", 0) == 0)
+                ++count;
+        }
+        return count;
+    }
+
     std::string folder;
 };
 
@@ -228,6 +242,61 @@ TEST_F(Registry, BatchesAreAllOrNothing)
     RegCloseKey(again);
 }
 
+TEST_F(Registry, KeysRememberedInABatchDoNotOutliveIt)
+{
+    const uint8_t text[] = "v";
+    const auto writeIn = [&](const char* path, const char* name)
+    {
+        HKEY key = create(HKEY_CURRENT_USER, path);
+        const LSTATUS status = RegSetValueEx(key, name, 0, REG_SZ, text, sizeof(text));
+        RegCloseKey(key);
+        return status;
+    };
+    // One value written in a batch of its own, committed or rolled back.
+    const auto writeInBatch = [&](const char* path, const char* name, bool commit)
+    {
+        platform::RegistryTransaction batch(HKEY_CURRENT_USER);
+        return writeIn(path, name) == ERROR_SUCCESS && (!commit || batch.commit());
+    };
+    const auto stored = [&](const char* path, const char* name)
+    {
+        platform::closeRegistry();
+        HKEY key = nullptr;
+        if (RegOpenKeyEx(HKEY_CURRENT_USER, path, 0, KEY_READ, &key) != ERROR_SUCCESS)
+            return false;
+        const bool found = read(key, name).size() == sizeof(text);
+        RegCloseKey(key);
+        return found;
+    };
+
+    // Keys created in a batch that is rolled back are gone; the next batch makes them anew.
+    ASSERT_TRUE(writeInBatch("Software\\Cache\\Rolled", "First", false));
+    ASSERT_TRUE(writeInBatch("Software\\Cache\\Rolled", "Second", true));
+    EXPECT_TRUE(stored("Software\\Cache\\Rolled", "Second"));
+    EXPECT_FALSE(stored("Software\\Cache\\Rolled", "First"));
+
+    // A key deleted inside a batch and created again takes the later value.
+    {
+        platform::RegistryTransaction batch(HKEY_CURRENT_USER);
+        ASSERT_EQ(writeIn("Software\\Cache\\Again", "Old"), ERROR_SUCCESS);
+        ASSERT_EQ(RegDeleteKey(HKEY_CURRENT_USER, "Software\\Cache\\Again"), ERROR_SUCCESS);
+        ASSERT_EQ(writeIn("Software\\Cache\\Again", "New"), ERROR_SUCCESS);
+        ASSERT_TRUE(batch.commit());
+    }
+    EXPECT_TRUE(stored("Software\\Cache\\Again", "New"));
+    EXPECT_FALSE(stored("Software\\Cache\\Again", "Old"));
+
+    // Another program deletes a key between two batches of this one (which keeps its database open).
+    ASSERT_TRUE(writeInBatch("Software\\Cache\\Shared", "Mine", true));
+    sqlite(std::string("user.registry"), "DELETE FROM vals WHERE key IN (SELECT id FROM keys WHERE folded = 'shared');"
+                                         " DELETE FROM keys WHERE folded = 'shared';");
+    ASSERT_TRUE(writeInBatch("Software\\Cache\\Shared", "Later", true));
+    EXPECT_TRUE(stored("Software\\Cache\\Shared", "Later"));
+    EXPECT_FALSE(stored("Software\\Cache\\Shared", "Mine"));
+    platform::closeRegistry();
+    EXPECT_EQ(openFilesInFolder(), 0) << "every prepared statement is finalized before the database closes";
+}
+
 TEST_F(Registry, DamagedDatabaseIsMovedAsideNotLost)
 {
     {
@@ -250,6 +319,8 @@ TEST_F(Registry, DamagedDatabaseIsMovedAsideNotLost)
             EXPECT_EQ(content, "this is not a database, but the user may want it back");
         }
     EXPECT_EQ(asideCount, 1);
+    platform::closeRegistry();
+    EXPECT_EQ(openFilesInFolder(), 0);
 }
 
 TEST_F(Registry, LockedDatabaseFailsAfterABoundedWait)
