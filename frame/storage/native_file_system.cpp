@@ -6,6 +6,7 @@
 #include "frame/storage/file_stream.h"
 #include "frame/storage/native_file_iterator.h"
 #include "frame/storage/native_path.h"
+#include "frame/storage/shared_bodies.h"
 #include "platform/shell/folders.h"
 
 #include <cstdlib>
@@ -520,15 +521,60 @@ bool FNFileSystem::setWritable(const FPath& path, bool writable)
     return ::chmod(text.c_str(), mode & 07777) == 0;
 }
 
+namespace
+{
+
+// The topmost folder of the file system that holds the existing path text.
+std::string topFolderOf(const std::string& text, dev_t device)
+{
+    std::string top = text;
+    while (top != "/")
+    {
+        const size_t slash = top.rfind('/');
+        const std::string parent = slash == 0 ? "/" : top.substr(0, slash);
+        struct stat info;
+        if (::stat(parent.c_str(), &info) != 0 || info.st_dev != device)
+            break;
+        top = parent;
+    }
+    return top;
+}
+
+// The trash for a file: the user's own when it lies on the same file system, else the file system's
+// $top/.Trash-$uid (made 0700; an existing one must be a real folder of this user).
+std::string trashFor(const std::string& text, dev_t device)
+{
+    const std::string data = dataFolder();
+    struct stat info;
+    if (!data.empty())
+    {
+        std::string probe = data;
+        while (::stat(probe.c_str(), &info) != 0 && probe.rfind('/') > 0)
+            probe.resize(probe.rfind('/'));
+        if (::stat(probe.c_str(), &info) == 0 && info.st_dev == device)
+            return data + "/Trash";
+    }
+    const std::string top = topFolderOf(text, device);
+    const std::string trash = (top == "/" ? std::string() : top) + "/.Trash-" + std::to_string(::getuid());
+    if (::mkdir(trash.c_str(), 0700) != 0 && errno != EEXIST)
+        return {};
+    if (::lstat(trash.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != ::getuid() ||
+        info.st_dev != device)
+        return {};
+    return trash;
+}
+
+} // namespace
+
 bool FNFileSystem::moveToTrash(const FPath& path)
 {
     const std::string text = fileText(path);
-    const std::string data = dataFolder();
     struct stat info;
-    if (text.empty() || data.empty() || ::lstat(text.c_str(), &info) != 0)
+    if (text.empty() || ::lstat(text.c_str(), &info) != 0)
         return false;
-    const std::string trash = data + "/Trash";
-    if (!platform::makePrivateFolders(trash + "/files") || !platform::makePrivateFolders(trash + "/info"))
+    const std::string trash = trashFor(text, info.st_dev);
+    if (trash.empty() || !platform::makePrivateFolders(trash + "/files") ||
+        !platform::makePrivateFolders(trash + "/info"))
         return false;
     char stamp[32];
     const time_t now = ::time(nullptr);
@@ -699,4 +745,28 @@ bool FNFileSystem::changeFileType(FPath& path, const FFileType& type)
 FFileIterator* FNFileSystem::newIterator(const FPath& folder)
 {
     return asNative(folder) ? new (std::nothrow) FNFileIterator(&folder, 1) : nullptr;
+}
+
+bool FNFileSystem::resolveShortcut(FPath& path)
+{
+    const std::string text = fileText(path);
+    struct stat info;
+    if (text.empty() || ::lstat(text.c_str(), &info) != 0 || !S_ISLNK(info.st_mode))
+        return false;
+    char* target = ::realpath(text.c_str(), nullptr);
+    if (!target)
+        return false;
+    static_cast<FNPath&>(path).setFullPath(target);
+    std::free(target);
+    return true;
+}
+
+bool FNFileSystem::addMember(CmObject* object)
+{
+    return memberListAdd(members_, object);
+}
+
+bool FNFileSystem::removeMember(CmObject* object)
+{
+    return memberListRemove(members_, object);
 }

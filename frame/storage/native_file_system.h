@@ -4,6 +4,7 @@
 // Saves can go through a new file beside the old one so that a failed save never destroys the last good copy. Only
 // native paths naming absolute locations are accepted.
 
+#include "frame/collect/linked_list.h"
 #include "frame/storage/file_stream.h"
 #include "frame/storage/file_system.h"
 #include "frame/storage/native_path.h"
@@ -33,7 +34,9 @@ public:
 
     FNFileSystem() = default;
     // A copy has its own last folder.
-    FNFileSystem(const FNFileSystem& other) : FFileSystem(other), lastFolder_(other.lastFolder_) {}
+    FNFileSystem(const FNFileSystem& other) : FFileSystem(other), lastFolder_(other.lastFolder_), members_(other.members_)
+    {
+    }
 
     // The global native file system.
     static FNFileSystem& instance();
@@ -99,9 +102,16 @@ public:
     bool freeSpace(const FPath& path, int64_t& free, int64_t* total);
     // Sets or clears the owner's write permission; true when the permission changed.
     bool setWritable(const FPath& path, bool writable);
-    // Moves the file or folder into the user's trash (the freedesktop trash in the data folder) with its record of
-    // where it came from and when. Only files on the same file system as the trash move; false otherwise.
+    // Moves the file or folder into the trash (freedesktop: the user's trash in the data folder, or $top/.Trash-$uid
+    // of another file system) with its record of where it came from and when.
     bool moveToTrash(const FPath& path);
+
+    // A symbolic link's path takes the text of what it finally points to; false, unchanged, for anything else.
+    bool resolveShortcut(FPath& path);
+    // The member list (borrowed objects); nothing in the program reads it.
+    bool addMember(CmObject* object);
+    bool removeMember(CmObject* object);
+    const CmLinkedList& members() const { return members_; }
 
     // Volumes are the mounted file systems of /proc/self/mountinfo, pseudo file systems left out. The drive type of
     // the volume holding a path: a kind bit, 0 when it cannot be determined.
@@ -171,4 +181,5 @@ private:
                         int32_t viewValue, HWND owner, CmContainer* result, FNPath** chosen, uint8_t* flag);
 
     FNPath lastFolder_;
+    CmLinkedList members_;
 };

@@ -367,3 +367,25 @@ TEST(FNFileSystemCopy, ReadOnlyFilesRunAsAnUnprivilegedUser)
 }
 
 } // namespace
+
+namespace
+{
+
+TEST(FNFileSystemCopy, LinksResolveToWhatTheyPointTo)
+{
+    const std::string folder = ardevorz::testing::TestEnvironment::makeFolder("links");
+    FNFileSystem& files = FNFileSystem::instance();
+    makeFile(folder + "/target.txt", "t");
+    fs::create_symlink(folder + "/target.txt", folder + "/first.lnk");
+    fs::create_symlink(folder + "/first.lnk", folder + "/second");
+    FNPath link((folder + "/second").c_str(), FNPath::kFile);
+    EXPECT_TRUE(files.resolveShortcut(link));
+    EXPECT_EQ(link.name().text(), std::string("target.txt"));
+    EXPECT_FALSE(files.resolveShortcut(link)) << "a plain file";
+    FNPath dangling((folder + "/dangling").c_str(), FNPath::kFile);
+    fs::create_symlink(folder + "/nothing", folder + "/dangling");
+    EXPECT_FALSE(files.resolveShortcut(dangling));
+    EXPECT_EQ(dangling.name().text(), std::string("dangling"));
+}
+
+} // namespace

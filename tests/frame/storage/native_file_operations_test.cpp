@@ -10,6 +10,8 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace
 {
@@ -124,6 +126,31 @@ TEST(FNFileSystem, TrashKeepsTheFileAndItsRecord)
     EXPECT_NE(text.find("/take%201.wav\n"), std::string::npos) << text;
     EXPECT_NE(text.find("\nDeletionDate="), std::string::npos) << text;
     EXPECT_FALSE(files.moveToTrash(FNPath((folder + "/missing").c_str(), FNPath::kFile)));
+}
+
+TEST(FNFileSystem, FilesOfAnotherFileSystemGoToItsOwnTrash)
+{
+    // /dev/shm is a file system of its own on most systems; the test needs one other than the data folder's.
+    struct stat shared, data;
+    if (::stat("/dev/shm", &shared) != 0 || ::access("/dev/shm", W_OK) != 0 ||
+        ::stat(std::getenv("XDG_DATA_HOME"), &data) != 0 || shared.st_dev == data.st_dev)
+        GTEST_SKIP() << "no second writable file system at /dev/shm";
+    char pattern[] = "/dev/shm/ardevorz-trash-XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    const std::string folder = pattern;
+    const std::string trash = "/dev/shm/.Trash-" + std::to_string(::getuid());
+    const bool trashExisted = std::filesystem::exists(trash);
+    const FNPath path(makeFile(folder, "other.bin", 3).c_str(), FNPath::kFile);
+    ASSERT_TRUE(FNFileSystem::instance().moveToTrash(path));
+    const std::string entry = folder.substr(folder.rfind('/') + 1);
+    EXPECT_FALSE(std::filesystem::exists(folder + "/other.bin"));
+    EXPECT_TRUE(std::filesystem::exists(trash + "/files/other.bin") ||
+                std::filesystem::exists(trash + "/files/other.bin.2"));
+    // Only what this test put there goes again.
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
+    if (!trashExisted)
+        std::filesystem::remove_all(trash, ignored);
 }
 
 } // namespace
