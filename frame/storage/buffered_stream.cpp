@@ -88,9 +88,22 @@ int32_t FBufferedStream::read(void* buffer, int32_t count)
 {
     if (!inner_ || !buffer || count <= 0 || position_ < 0)
         return 0;
+    // Small reads inside the loaded block: the common case of value-by-value reading.
+    if (!writeMode_ && count <= blockSize_ && usedSize_ > 0)
+    {
+        const int64_t offset = position_ - blockStart();
+        if (offset >= 0 && offset + count <= usedSize_ && offset + count < blockSize_)
+        {
+            std::memcpy(buffer, block_.data() + offset, size_t(count));
+            position_ += count;
+            if (counter_)
+                counter_->setPosition(int32_t(position_));
+            return count;
+        }
+    }
     // Files read unbuffered by the platform are read in whole blocks only.
-    const bool sectors = inner_->isKindOf("FFileStream") && static_cast<FFileStream*>(inner_)->sectorSize() > 1;
-    if (blockSize_ == 0 || (!sectors && (count > blockSize_ || writeMode_)))
+    if (blockSize_ == 0 || ((count > blockSize_ || writeMode_) &&
+                            !(inner_->isKindOf("FFileStream") && static_cast<FFileStream*>(inner_)->sectorSize() > 1)))
     {
         if (writeMode_)
             flush();
@@ -133,6 +146,22 @@ int32_t FBufferedStream::write(const void* buffer, int32_t count)
         const int32_t put = inner_->write(buffer, count);
         seek(inner_->tell(), 0);
         return put;
+    }
+    // Small writes that stay inside the block and next to its waiting bytes: the common case of value-by-value
+    // writing, without the general loop's checks.
+    const int64_t start = position_ - blockStart();
+    if (start >= 0 && start + count < blockSize_ && (!dirty_ || (start <= usedSize_ && start >= dirtyStart_)))
+    {
+        const int32_t offset = int32_t(start);
+        std::memcpy(block_.data() + offset, buffer, size_t(count));
+        if (!dirty_)
+            dirtyStart_ = offset;
+        dirty_ = true;
+        usedSize_ = std::max(usedSize_, offset + count);
+        position_ += count;
+        if (counter_)
+            counter_->setPosition(int32_t(position_));
+        return count;
     }
     const auto* in = static_cast<const uint8_t*>(buffer);
     int32_t placed = 0;

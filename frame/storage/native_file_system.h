@@ -34,7 +34,8 @@ public:
 
     FNFileSystem() = default;
     // A copy has its own last folder.
-    FNFileSystem(const FNFileSystem& other) : FFileSystem(other), lastFolder_(other.lastFolder_), members_(other.members_)
+    FNFileSystem(const FNFileSystem& other)
+        : FFileSystem(other), lastFolder_(other.lastFolder_), members_(other.members_)
     {
     }
 
