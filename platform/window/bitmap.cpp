@@ -1,16 +1,231 @@
+// Bitmaps, memory contexts and block transfers. Transfers read the source into a top-first premultiplied picture
+// and paint it onto every raster of the destination through its clip; sections stored bottom first are read and
+// painted through a vertical flip.
+
 #include "platform/window/bitmap.h"
 
 #include "platform/shell/resources.h"
+#include "platform/window/system.h"
+
+#include <QPainter>
+#include <cstring>
+#include <new>
+
+using namespace platform;
+
+namespace
+{
+
+BitmapObject* bitmapOf(HGDIOBJ object)
+{
+    GdiObject* live = liveObject(object);
+    if (!live || live->kind != GdiObject::Kind::Bitmap)
+        return nullptr;
+    return static_cast<BitmapObject*>(live);
+}
+
+// The 1 x 1 bitmap a new memory context holds.
+HBITMAP stockBitmap()
+{
+    static HBITMAP bitmap = []
+    {
+        auto* object = new BitmapObject;
+        object->stock = true;
+        object->image = QImage(1, 1, QImage::Format_RGB32);
+        object->image.fill(0xFF000000);
+        object->width = object->height = 1;
+        object->bitsPerPixel = 24;
+        object->rowBytes = 4;
+        return static_cast<HBITMAP>(adoptObject(object));
+    }();
+    return bitmap;
+}
+
+bool sizeAccepted(int64_t width, int64_t height, int32_t bitsPerPixel)
+{
+    if (width <= 0 || height <= 0 || width > kMaxBitmapSide || height > kMaxBitmapSide)
+        return false;
+    const int64_t row = dibRowBytes(width, bitsPerPixel);
+    return row > 0 && row * height <= kMaxBitmapBytes;
+}
+
+// One picture pixel read from a 4-bit section row.
+QRgb nibblePixel(const BitmapObject& bitmap, int x, int imageRow)
+{
+    const uint8_t byte = bitmap.bits[size_t(imageRow) * size_t(bitmap.rowBytes) + size_t(x / 2)];
+    const size_t index = (x & 1) ? (byte & 0x0F) : (byte >> 4);
+    return index < bitmap.colors.size() ? (bitmap.colors[index] | 0xFF000000) : 0xFF000000;
+}
+
+QPainter::CompositionMode compositionFor(DWORD rop)
+{
+    switch (rop)
+    {
+        case SRCPAINT:
+            return QPainter::RasterOp_SourceOrDestination;
+        case SRCAND:
+            return QPainter::RasterOp_SourceAndDestination;
+        case SRCINVERT:
+            return QPainter::RasterOp_SourceXorDestination;
+        case SRCNOTXOR:
+            return QPainter::RasterOp_NotSourceXorDestination;
+        case NOTSRCCOPY:
+            return QPainter::RasterOp_NotSource;
+        default:
+            return QPainter::CompositionMode_Source;
+    }
+}
+
+bool paintable(const QImage* image)
+{
+    return image && !image->isNull() && image->format() != QImage::Format_Indexed8 &&
+           image->format() != QImage::Format_Mono && image->format() != QImage::Format_MonoLSB;
+}
+
+// A painter on a target in image coordinates, clipped to the target's clip.
+void beginOn(QPainter& painter, const DrawTarget& target)
+{
+    QRegion clip;
+    for (const QRect& part : target.clip)
+        clip |= toImage(target, part);
+    painter.setClipRegion(clip);
+}
+
+// Paints the picture into the destination rectangle of every raster of the context.
+template <typename Setup>
+void paintPicture(HDC dc, const QRect& rect, const QImage& picture, Setup setup)
+{
+    if (rect.isEmpty() || picture.isNull())
+        return;
+    for (const DrawTarget& target : drawTargets(dc))
+    {
+        if (!paintable(target.image) || target.clip.isEmpty())
+            continue;
+        QPainter painter(target.image);
+        beginOn(painter, target);
+        setup(painter);
+        painter.drawImage(toImage(target, rect), target.bottomUp ? picture.mirrored(false, true) : picture);
+    }
+}
+
+} // namespace
 
 namespace platform
 {
+
+int64_t dibRowBytes(int64_t width, int32_t bitsPerPixel)
+{
+    if (width <= 0)
+        return 0;
+    int64_t bytes = 0;
+    switch (bitsPerPixel)
+    {
+        case 1:
+            bytes = (width + 7) / 8;
+            break;
+        case 4:
+            bytes = (width + 1) / 2;
+            break;
+        case 8:
+        case 16:
+        case 24:
+        case 32:
+            bytes = width * (bitsPerPixel / 8);
+            break;
+        default:
+            return 0;
+    }
+    return (bytes + 3) & ~int64_t(3);
+}
+
+bool bitmapIsBottomUp(HBITMAP bitmap)
+{
+    return bitmap && bitmap->bottomUp;
+}
+
+HGDIOBJ selectBitmap(DeviceContext* context, HBITMAP handle)
+{
+    if (!context || context->kind != DeviceContext::Kind::Image)
+        return nullptr;
+    HBITMAP previous = context->bitmap ? context->bitmap : stockBitmap();
+    BitmapObject* bitmap = handle ? bitmapOf(handle) : nullptr;
+    if (handle && !bitmap)
+        return nullptr;
+    if (auto* old = bitmapOf(context->bitmap))
+        --old->selections;
+    context->bitmap = bitmap;
+    context->image = bitmap ? &bitmap->image : nullptr;
+    if (bitmap)
+        ++bitmap->selections;
+    return previous;
+}
+
+HBITMAP selectedBitmap(HDC dc)
+{
+    return dc ? dc->bitmap : nullptr;
+}
+
+QImage readPixels(HDC dc, const QRect& rect)
+{
+    QImage picture(rect.size(), QImage::Format_ARGB32_Premultiplied);
+    if (picture.isNull())
+        return picture;
+    picture.fill(0);
+    HBITMAP bitmap = selectedBitmap(dc);
+    if (bitmap && bitmap->bitsPerPixel == 4 && bitmap->bits)
+    {
+        // No image format holds four bits per pixel: read the nibbles.
+        for (int y = 0; y < rect.height(); ++y)
+        {
+            const int row = rect.top() + y;
+            if (row < 0 || row >= bitmap->height)
+                continue;
+            const int imageRow = bitmap->bottomUp ? bitmap->height - 1 - row : row;
+            QRgb* line = reinterpret_cast<QRgb*>(picture.scanLine(y));
+            for (int x = 0; x < rect.width(); ++x)
+                if (const int column = rect.left() + x; column >= 0 && column < bitmap->width)
+                    line[x] = nibblePixel(*bitmap, column, imageRow);
+        }
+        return picture;
+    }
+    for (const DrawTarget& target : readTargets(dc))
+    {
+        if (!target.image || target.image->isNull())
+            continue;
+        for (const QRect& part : target.clip& rect)
+        {
+            QImage area = target.image->copy(toImage(target, part));
+            if (target.bottomUp)
+                area.mirror(false, true);
+            if (area.format() != QImage::Format_ARGB32_Premultiplied && area.format() != QImage::Format_ARGB32 &&
+                area.format() != QImage::Format_RGB32)
+                area = area.convertToFormat(QImage::Format_RGB32);
+            const QPoint at = part.topLeft() - rect.topLeft();
+            for (int y = 0; y < area.height(); ++y)
+                std::memcpy(picture.scanLine(at.y() + y) + at.x() * 4, area.constScanLine(y), size_t(area.width()) * 4);
+        }
+    }
+    return picture;
+}
+
+void writePixels(HDC dc, const QRect& rect, const QImage& picture, DWORD rop)
+{
+    paintPicture(dc, rect, picture, [&](QPainter& painter) { painter.setCompositionMode(compositionFor(rop)); });
+}
 
 HBITMAP createBitmap(const QImage& image)
 {
     if (image.isNull())
         return nullptr;
-    const auto format = image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32;
-    auto* bitmap = new BitmapObject(image.convertToFormat(format));
+    auto* bitmap = new (std::nothrow) BitmapObject;
+    if (!bitmap)
+        return nullptr;
+    const bool alpha = image.hasAlphaChannel();
+    bitmap->image = image.convertToFormat(alpha ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
+    bitmap->width = bitmap->image.width();
+    bitmap->height = bitmap->image.height();
+    bitmap->bitsPerPixel = alpha ? 32 : 24;
+    bitmap->rowBytes = int32_t(bitmap->image.bytesPerLine());
     return static_cast<HBITMAP>(adoptObject(bitmap));
 }
 
@@ -27,4 +242,245 @@ HBITMAP LoadBitmap(HINSTANCE module, const char* name)
     QImage image;
     image.loadFromData(resource->begin, int(SizeofResource(module, resource)));
     return platform::createBitmap(image);
+}
+
+HBITMAP CreateCompatibleBitmap(HDC, int width, int height)
+{
+    if (!sizeAccepted(width, height, 32))
+        return nullptr;
+    auto* bitmap = new (std::nothrow) BitmapObject;
+    if (!bitmap)
+        return nullptr;
+    bitmap->image = QImage(width, height, QImage::Format_RGB32);
+    if (bitmap->image.isNull())
+    {
+        delete bitmap;
+        return nullptr;
+    }
+    bitmap->image.fill(0xFF000000);
+    bitmap->width = width;
+    bitmap->height = height;
+    // The colour bits a screen-compatible bitmap holds; it has no alpha channel.
+    bitmap->bitsPerPixel = 24;
+    bitmap->rowBytes = int32_t(bitmap->image.bytesPerLine());
+    return static_cast<HBITMAP>(adoptObject(bitmap));
+}
+
+HBITMAP CreateDIBSection(HDC, const BITMAPINFO* info, UINT usage, void** bits, void*, DWORD)
+{
+    if (bits)
+        *bits = nullptr;
+    if (!info || usage != DIB_RGB_COLORS || info->bmiHeader.biCompression != BI_RGB)
+        return nullptr;
+    const BITMAPINFOHEADER& header = info->bmiHeader;
+    const int32_t depth = header.biBitCount;
+    const int64_t width = header.biWidth;
+    const int64_t height = header.biHeight < 0 ? -int64_t(header.biHeight) : int64_t(header.biHeight);
+    if (!sizeAccepted(width, height, depth))
+        return nullptr;
+    const int64_t rowBytes = dibRowBytes(width, depth);
+    auto* bitmap = new (std::nothrow) BitmapObject;
+    if (!bitmap)
+        return nullptr;
+    bitmap->bits.reset(new (std::nothrow) uint8_t[size_t(rowBytes * height)]());
+    if (!bitmap->bits)
+    {
+        delete bitmap;
+        return nullptr;
+    }
+    bitmap->width = int32_t(width);
+    bitmap->height = int32_t(height);
+    bitmap->bitsPerPixel = depth;
+    bitmap->rowBytes = int32_t(rowBytes);
+    bitmap->bottomUp = header.biHeight > 0;
+    bitmap->section = true;
+    if (depth <= 8)
+    {
+        const uint32_t count = header.biClrUsed ? std::min<uint32_t>(header.biClrUsed, 1u << depth) : 1u << depth;
+        for (uint32_t i = 0; i < count; ++i)
+        {
+            const RGBQUAD& entry = info->bmiColors[i];
+            bitmap->colors.push_back(qRgb(entry.rgbRed, entry.rgbGreen, entry.rgbBlue));
+        }
+    }
+    QImage::Format format = QImage::Format_Invalid;
+    switch (depth)
+    {
+        case 1:
+            format = QImage::Format_Mono;
+            break;
+        case 8:
+            format = QImage::Format_Indexed8;
+            break;
+        case 16:
+            format = QImage::Format_RGB555;
+            break;
+        case 24:
+            format = QImage::Format_BGR888;
+            break;
+        case 32:
+            format = QImage::Format_ARGB32_Premultiplied;
+            break;
+        default:
+            break;
+    }
+    if (format != QImage::Format_Invalid)
+    {
+        bitmap->image = QImage(bitmap->bits.get(), int(width), int(height), rowBytes, format);
+        if (depth <= 8)
+        {
+            QList<QRgb> table(bitmap->colors.begin(), bitmap->colors.end());
+            table.resize(qsizetype(1) << depth, 0xFF000000);
+            bitmap->image.setColorTable(table);
+        }
+    }
+    if (bits)
+        *bits = bitmap->bits.get();
+    return static_cast<HBITMAP>(adoptObject(bitmap));
+}
+
+int GetObject(HGDIOBJ object, int size, void* out)
+{
+    const BitmapObject* bitmap = bitmapOf(object);
+    if (!bitmap || !out || size < int(sizeof(BITMAP)))
+        return 0;
+    BITMAP description;
+    description.bmWidth = bitmap->width;
+    description.bmHeight = bitmap->height;
+    description.bmWidthBytes = bitmap->rowBytes;
+    description.bmBitsPixel = WORD(bitmap->bitsPerPixel);
+    description.bmBits = bitmap->section ? bitmap->bits.get() : nullptr;
+    std::memcpy(out, &description, sizeof description);
+    return int(sizeof description);
+}
+
+HDC CreateCompatibleDC(HDC)
+{
+    HDC dc = createImageDC(nullptr);
+    if (dc)
+        selectBitmap(dc, stockBitmap());
+    return dc;
+}
+
+int SetStretchBltMode(HDC dc, int mode)
+{
+    if (!dc || !isLiveContext(dc))
+        return 0;
+    const int previous = dc->stretchMode;
+    dc->stretchMode = mode;
+    return previous;
+}
+
+int GetStretchBltMode(HDC dc)
+{
+    return isLiveContext(dc) ? dc->stretchMode : 0;
+}
+
+BOOL BitBlt(HDC destination, int x, int y, int width, int height, HDC source, int sourceX, int sourceY, DWORD rop)
+{
+    if (rop == DSTINVERT || rop == PATCOPY || rop == BLACKNESS || rop == WHITENESS)
+        return PatBlt(destination, x, y, width, height, rop);
+    return StretchBlt(destination, x, y, width, height, source, sourceX, sourceY, width, height, rop);
+}
+
+BOOL StretchBlt(HDC destination, int x, int y, int width, int height, HDC source, int sourceX, int sourceY,
+                int sourceWidth, int sourceHeight, DWORD rop)
+{
+    if (!isLiveContext(destination) || !isLiveContext(source) || width <= 0 || height <= 0 || sourceWidth <= 0 ||
+        sourceHeight <= 0)
+        return FALSE;
+    const QImage picture = readPixels(source, QRect(sourceX, sourceY, sourceWidth, sourceHeight));
+    const bool smooth = destination->stretchMode == HALFTONE;
+    paintPicture(destination, QRect(x, y, width, height), picture,
+                 [&](QPainter& painter)
+                 {
+                     painter.setCompositionMode(compositionFor(rop));
+                     painter.setRenderHint(QPainter::SmoothPixmapTransform, smooth);
+                 });
+    return TRUE;
+}
+
+BOOL PatBlt(HDC dc, int x, int y, int width, int height, DWORD rop)
+{
+    if (!isLiveContext(dc))
+        return FALSE;
+    const QRect rect(x, y, width, height);
+    if (rect.isEmpty())
+        return TRUE;
+    for (const DrawTarget& target : drawTargets(dc))
+    {
+        if (!paintable(target.image) || target.clip.isEmpty())
+            continue;
+        QPainter painter(target.image);
+        beginOn(painter, target);
+        const QRect area = toImage(target, rect);
+        switch (rop)
+        {
+            case DSTINVERT:
+                painter.setCompositionMode(QPainter::RasterOp_NotDestination);
+                painter.fillRect(area, Qt::black);
+                break;
+            case BLACKNESS:
+                painter.setCompositionMode(QPainter::CompositionMode_Source);
+                painter.fillRect(area, QColor(0, 0, 0));
+                break;
+            case WHITENESS:
+                painter.setCompositionMode(QPainter::CompositionMode_Source);
+                painter.fillRect(area, QColor(255, 255, 255));
+                break;
+            default:
+            {
+                const BrushObject* brush = resolveBrush(dc->brush);
+                const COLORREF color = brush ? brush->color : RGB(255, 255, 255);
+                if (brush && brush->hollow)
+                    break;
+                painter.setCompositionMode(QPainter::CompositionMode_Source);
+                painter.fillRect(area, toQColor(color));
+                break;
+            }
+        }
+    }
+    return TRUE;
+}
+
+BOOL AlphaBlend(HDC destination, int x, int y, int width, int height, HDC source, int sourceX, int sourceY,
+                int sourceWidth, int sourceHeight, BLENDFUNCTION blend)
+{
+    if (!isLiveContext(destination) || !isLiveContext(source) || width <= 0 || height <= 0 || sourceWidth <= 0 ||
+        sourceHeight <= 0 || blend.BlendOp != AC_SRC_OVER)
+        return FALSE;
+    QImage picture = readPixels(source, QRect(sourceX, sourceY, sourceWidth, sourceHeight));
+    if (!(blend.AlphaFormat & AC_SRC_ALPHA))
+        for (int row = 0; row < picture.height(); ++row)
+        {
+            QRgb* line = reinterpret_cast<QRgb*>(picture.scanLine(row));
+            for (int column = 0; column < picture.width(); ++column)
+                line[column] |= 0xFF000000;
+        }
+    paintPicture(destination, QRect(x, y, width, height), picture,
+                 [&](QPainter& painter)
+                 {
+                     painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+                     painter.setOpacity(blend.SourceConstantAlpha / 255.0);
+                 });
+    return TRUE;
+}
+
+BOOL TransparentBlt(HDC destination, int x, int y, int width, int height, HDC source, int sourceX, int sourceY,
+                    int sourceWidth, int sourceHeight, UINT key)
+{
+    if (!isLiveContext(destination) || !isLiveContext(source) || width <= 0 || height <= 0 || sourceWidth <= 0 ||
+        sourceHeight <= 0)
+        return FALSE;
+    QImage picture = readPixels(source, QRect(sourceX, sourceY, sourceWidth, sourceHeight));
+    const QRgb keyColor = qRgb(GetRValue(key), GetGValue(key), GetBValue(key)) & 0x00FFFFFF;
+    for (int row = 0; row < picture.height(); ++row)
+    {
+        QRgb* line = reinterpret_cast<QRgb*>(picture.scanLine(row));
+        for (int column = 0; column < picture.width(); ++column)
+            line[column] = (line[column] & 0x00FFFFFF) == keyColor ? 0 : (line[column] | 0xFF000000);
+    }
+    paintPicture(destination, QRect(x, y, width, height), picture,
+                 [](QPainter& painter) { painter.setCompositionMode(QPainter::CompositionMode_SourceOver); });
+    return TRUE;
 }

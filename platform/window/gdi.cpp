@@ -159,6 +159,8 @@ BOOL DeleteObject(HGDIOBJ object)
             return FALSE;
         if (object->stock)
             return TRUE;
+        if (object->isSelected())
+            return FALSE;
         liveObjects().erase(found);
     }
     delete object;

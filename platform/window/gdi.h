@@ -25,6 +25,8 @@ struct GdiObject
     };
     explicit GdiObject(Kind kind) : kind(kind) {}
     virtual ~GdiObject() = default;
+    // A bitmap selected into a memory context cannot be deleted.
+    virtual bool isSelected() const { return false; }
     const Kind kind;
     bool stock = false; // shared: DeleteObject leaves it alone
 };

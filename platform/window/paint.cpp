@@ -1,6 +1,7 @@
 // Painting: update regions, visible regions, the paint bracket, device contexts on the rasters, scrolling and the
 // window system's own drawing calls.
 
+#include "platform/window/bitmap.h"
 #include "platform/window/system.h"
 
 #include <QPainter>
@@ -83,7 +84,8 @@ std::vector<DrawTarget> targets(HDC dc, bool markDirty)
             QRegion clip(context->image->rect());
             if (context->hasUserClip)
                 clip &= context->userClip;
-            result.push_back(DrawTarget{context->image, QPoint(), clip});
+            result.push_back(
+                DrawTarget{context->image, QPoint(), clip, context->bitmap && bitmapIsBottomUp(context->bitmap)});
             break;
         }
         case DeviceContext::Kind::Screen:
@@ -186,7 +188,7 @@ void onPixels(HDC dc, const QRect& deviceRect, Paint paint)
         return;
     for (DrawTarget& target : drawTargets(dc))
         for (const QRect& part : target.clip& deviceRect)
-            paint(*target.image, part.translated(target.origin));
+            paint(*target.image, toImage(target, part));
 }
 
 void fillDevice(HDC dc, const RECT& rect, COLORREF color)
@@ -354,9 +356,45 @@ void forgetContexts(Window* window)
 namespace platform
 {
 
+QPoint toImage(const DrawTarget& target, const QPoint& device)
+{
+    const QPoint p = device + target.origin;
+    return target.bottomUp ? QPoint(p.x(), target.image->height() - 1 - p.y()) : p;
+}
+
+QRect toImage(const DrawTarget& target, const QRect& device)
+{
+    const QRect r = device.translated(target.origin);
+    if (!target.bottomUp)
+        return r;
+    return QRect(r.left(), target.image->height() - 1 - r.bottom(), r.width(), r.height());
+}
+
+QTransform imageTransform(const DrawTarget& target)
+{
+    if (!target.bottomUp)
+        return QTransform::fromTranslate(target.origin.x(), target.origin.y());
+    return QTransform(1, 0, 0, -1, target.origin.x(), target.image->height() - target.origin.y());
+}
+
 std::vector<DrawTarget> drawTargets(HDC dc)
 {
     return targets(dc, true);
+}
+
+bool isLiveContext(HDC dc)
+{
+    return onOwnerThread() && dc && findContext(dc) != nullptr;
+}
+
+std::vector<DrawTarget> readTargets(HDC dc)
+{
+    std::vector<DrawTarget> list = targets(dc, false);
+    const DeviceContext* context = findContext(dc);
+    if (context && context->kind == DeviceContext::Kind::Image)
+        for (DrawTarget& target : list)
+            target.clip = QRegion(target.image->rect());
+    return list;
 }
 
 HDC createImageDC(QImage* image)
@@ -589,6 +627,8 @@ BOOL DeleteDC(HDC dc)
 {
     if (!onOwnerThread())
         return FALSE;
+    if (DeviceContext* context = findContext(dc); context && context->bitmap)
+        selectBitmap(context, nullptr);
     return removeContext(dc) ? TRUE : FALSE;
 }
 
@@ -616,6 +656,8 @@ HGDIOBJ SelectObject(HDC dc, HGDIOBJ object)
             break;
         case GdiObject::Kind::Region:
             return reinterpret_cast<HGDIOBJ>(intptr_t(SelectClipRgn(dc, static_cast<HRGN>(object))));
+        case GdiObject::Kind::Bitmap:
+            return selectBitmap(context, static_cast<HBITMAP>(object));
         default:
             return nullptr;
     }
@@ -828,7 +870,7 @@ BOOL DrawFocusRect(HDC dc, const RECT* rect)
     for (DrawTarget& target : drawTargets(dc))
         for (const QPoint& dot : dots)
             if (((dot.x() + dot.y()) & 1) == 0 && target.clip.contains(dot))
-                invertPixels(*target.image, QRect(dot + target.origin, QSize(1, 1)));
+                invertPixels(*target.image, QRect(toImage(target, dot), QSize(1, 1)));
     return TRUE;
 }
 

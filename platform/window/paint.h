@@ -11,6 +11,7 @@
 #include <QImage>
 #include <QPoint>
 #include <QRegion>
+#include <QTransform>
 #include <vector>
 
 namespace platform
@@ -23,7 +24,15 @@ struct DrawTarget
     QImage* image = nullptr;
     QPoint origin;
     QRegion clip;
+    // Rows stored bottom first (a device-independent section): image row = height - 1 - (y + origin.y).
+    bool bottomUp = false;
 };
+
+// Where a device pixel or rectangle of a target lies in its image.
+QPoint toImage(const DrawTarget& target, const QPoint& device);
+QRect toImage(const DrawTarget& target, const QRect& device);
+// The painter transform that takes device coordinates to the target's image.
+QTransform imageTransform(const DrawTarget& target);
 
 // A device context. Its selected objects and colours are the drawing layer's state; the window system reads the
 // brush, pen and font it names for its own drawing calls.
@@ -39,8 +48,10 @@ struct DeviceContext
     };
     Kind kind = Kind::Client;
     HWND window = nullptr;
-    QImage* image = nullptr; // Image kind only
-    QRegion userClip;        // device coordinates; applies when hasUserClip
+    QImage* image = nullptr;  // Image kind only
+    HBITMAP bitmap = nullptr; // Image kind: the bitmap selected (its image is `image`), null for a caller's image
+    int stretchMode = 1;      // SetStretchBltMode
+    QRegion userClip;         // device coordinates; applies when hasUserClip
     bool hasUserClip = false;
     HBRUSH brush = nullptr;
     HPEN pen = nullptr;
@@ -54,6 +65,10 @@ struct DeviceContext
 // The rasters behind a device context, with the visible part each may change. Asking marks that part dirty, so the
 // host presents it; a context whose window is gone has no targets.
 std::vector<DrawTarget> drawTargets(HDC dc);
+// The rasters a context reads from in block transfers: as drawTargets, without marking anything dirty, and a
+// memory context's whole image whatever its clip.
+std::vector<DrawTarget> readTargets(HDC dc);
+bool isLiveContext(HDC dc);
 // A device context on an image the caller owns (memory drawing); freed with DeleteDC.
 HDC createImageDC(QImage* image);
 // The raster of a window's top-level window and where the window's top-left corner lies in it; null when none.

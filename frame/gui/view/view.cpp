@@ -1,5 +1,7 @@
 #include "frame/gui/view/view.h"
 
+#include "frame/gui/draw/physical_device.h"
+
 #include <algorithm>
 
 FCLASS_DEFINE(UView, FShared, 0)
@@ -56,4 +58,77 @@ void UView::sizeToChildren(int32_t horizontalMargin, int32_t verticalMargin)
     if (verticalMargin >= 0)
         size.bottom = size.top + extent.bottom + verticalMargin;
     setSize(size);
+}
+
+UPhysicalDrawDevice* UView::getDrawDevice(UPoint& offset)
+{
+    if (drawDevice_)
+    {
+        drawDevice_->retain();
+        return drawDevice_;
+    }
+    if (!parent_)
+        return nullptr;
+    offset.x += size_.left;
+    offset.y += size_.top;
+    return parent_->getDrawDevice(offset);
+}
+
+UView* UView::getWindow()
+{
+    return parent_ ? parent_->getWindow() : nullptr;
+}
+
+const UView* UView::windowOf() const
+{
+    return const_cast<UView*>(this)->getWindow();
+}
+
+void UView::addWindowOffset(UPoint& point) const
+{
+    const UView* window = windowOf();
+    for (const UView* view = this; view && view != window; view = view->parent_)
+    {
+        point.x += view->size_.left;
+        point.y += view->size_.top;
+    }
+}
+
+void UView::windowToLocal(UPoint& point) const
+{
+    UPoint origin;
+    addWindowOffset(origin);
+    point.x -= origin.x;
+    point.y -= origin.y;
+}
+
+void UView::windowToContent(UPoint& point) const
+{
+    windowToLocal(point);
+    point.x += bounds_.left;
+    point.y += bounds_.top;
+}
+
+bool UView::getVisibleRect(URect& out)
+{
+    out = URect(getWidth(), getHeight());
+    if (parent_ && getWindow() != this)
+    {
+        URect outer;
+        if (!parent_->getVisibleRect(outer))
+        {
+            out = URect();
+            return false;
+        }
+        outer.offset(-size_.left, -size_.top);
+        out.bound(outer);
+    }
+    return !out.isEmpty();
+}
+
+bool UView::getVisibleContentRect(URect& out)
+{
+    const bool visible = getVisibleRect(out);
+    out.offset(bounds_.left, bounds_.top);
+    return visible;
 }

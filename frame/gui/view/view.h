@@ -6,8 +6,13 @@
 #include "frame/base/string.h"
 #include "frame/gui/draw/geometry.h"
 
+#include "platform/window/types.h"
+
 #include <cstdint>
 #include <vector>
+
+class UBrush;
+class UPhysicalDrawDevice;
 
 class UView : public FShared
 {
@@ -47,7 +52,34 @@ public:
     bool isEnabled() const { return enabled_; }
     virtual void setEnabled(bool enabled) { enabled_ = enabled; }
 
+    // Drawing. A screen or view off-screen sets itself as the view's own draw device while it serves the view.
+    // The device the view draws on, retained for the caller: its own (offset unchanged), else its parent's with the
+    // view's position in the parent added to the offset; null when no ancestor has one.
+    virtual UPhysicalDrawDevice* getDrawDevice(UPoint& offset);
+    UPhysicalDrawDevice* getOwnDrawDevice() const { return drawDevice_; }
+    void setOwnDrawDevice(UPhysicalDrawDevice* device) { drawDevice_ = device; }
+    // The window view that contains this one (a window answers itself); null outside a window.
+    virtual UView* getWindow();
+    // The platform handle of a window view; null for other views.
+    virtual HWND getNativeHandle() const { return nullptr; }
+    // A window paints its invalid region now, through an off-screen when buffered.
+    virtual void onPaint(bool /*buffered*/) {}
+    // The brush the view fills its background with; null for the device's white.
+    virtual const UBrush* getBackground() const { return nullptr; }
+    // Conversions in place between local coordinates, the window's, and content coordinates (local shifted by the
+    // bounds' top-left).
+    void addWindowOffset(UPoint& point) const;
+    void localToWindow(UPoint& point) const { addWindowOffset(point); }
+    void windowToLocal(UPoint& point) const;
+    void windowToContent(UPoint& point) const;
+    // The part that the ancestors leave visible, in local (content) coordinates; false when empty.
+    virtual bool getVisibleRect(URect& out);
+    bool getVisibleContentRect(URect& out);
+
 private:
+    const UView* windowOf() const;
+
+    UPhysicalDrawDevice* drawDevice_ = nullptr;
     UView* parent_ = nullptr;
     std::vector<UView*> children_;
     URect size_;

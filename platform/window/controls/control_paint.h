@@ -20,7 +20,7 @@ void paintOn(HDC dc, Draw&& draw)
         if (target.image == nullptr || target.clip.isEmpty())
             continue;
         QPainter painter(target.image);
-        painter.translate(target.origin);
+        painter.setTransform(imageTransform(target));
         painter.setClipRegion(target.clip);
         draw(painter);
     }
