@@ -82,11 +82,16 @@ UBitmap::~UBitmap()
     releaseHandle();
 }
 
-void UBitmap::releaseHandle()
+void UBitmap::dropMask()
 {
     if (mask_)
         DeleteObject(mask_);
     mask_ = nullptr;
+}
+
+void UBitmap::releaseHandle()
+{
+    dropMask();
     if (handle_)
         DeleteObject(handle_);
     handle_ = nullptr;
@@ -135,6 +140,7 @@ int32_t UBitmap::getBitDepth()
 
 void UBitmap::setTransparentColor(const UColor& color)
 {
+    dropMask();
     if (!transparentColor_)
         transparentColor_ = std::make_unique<UColor>();
     transparentColor_->setEncoded(color.getEncoded());
@@ -143,6 +149,7 @@ void UBitmap::setTransparentColor(const UColor& color)
 
 void UBitmap::clearTransparentColor()
 {
+    dropMask();
     transparentColor_.reset();
 }
 

@@ -72,6 +72,8 @@ protected:
     // Deletes the mask and the platform bitmap and adopts the new one.
     void replaceHandle(HBITMAP handle);
     void releaseHandle();
+    // The mask follows the key colour: it is made again after the colour changes.
+    void dropMask();
 
     UPoint size_;
 

@@ -69,6 +69,12 @@ UDIBitmap::~UDIBitmap() = default;
 
 bool UDIBitmap::allocate(int32_t depth, UAbstractPalette* palette)
 {
+    if (size_.x <= 0 || size_.y <= 0)
+    {
+        replaceHandle(nullptr);
+        pixels_ = nullptr;
+        return false;
+    }
     const int32_t colors = depth < 16 && palette ? std::min(palette->getUsedCount(), 1 << std::min(depth, 8)) : 0;
     std::vector<uint8_t> header(sizeof(BITMAPINFOHEADER) + size_t(std::max(colors, 0)) * sizeof(RGBQUAD));
     BITMAPINFOHEADER info;
