@@ -3,6 +3,7 @@
 
 #include "platform/window/system.h"
 
+#include "platform/window/clipboard/clipboard.h"
 #include "platform/window/controls/controls.h"
 #include "platform/window/mdi/mdi.h"
 
@@ -323,6 +324,7 @@ void uninstallHost()
     s.cursor = nullptr;
     s.cursorCount = 0;
     s.nextAtom = 0xC000;
+    forgetClipboard();
     s.host = nullptr;
 }
 

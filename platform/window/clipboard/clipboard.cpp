@@ -198,3 +198,16 @@ HWND GetClipboardOwner()
     platform::Host* host = platform::currentHost();
     return host && !host->ownsClipboard() ? nullptr : state().owner;
 }
+
+namespace platform
+{
+
+void forgetClipboard()
+{
+    State& s = state();
+    freeAll(s.ours);
+    freeAll(s.readIn);
+    s = State{};
+}
+
+} // namespace platform

@@ -22,3 +22,10 @@ HGLOBAL SetClipboardData(UINT format, HGLOBAL block);
 HGLOBAL GetClipboardData(UINT format);
 BOOL IsClipboardFormatAvailable(UINT format);
 HWND GetClipboardOwner();
+
+namespace platform
+{
+// Frees every block the clipboard holds and forgets its opener and owner; uninstalling the host does it, since the
+// windows and the host's offers go with it.
+void forgetClipboard();
+} // namespace platform

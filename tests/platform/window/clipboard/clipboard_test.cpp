@@ -123,4 +123,15 @@ TEST_F(ClipboardTest, EmptyingLeavesAnotherProgramsDataAlone)
     EXPECT_FALSE(IsClipboardFormatAvailable(CF_TEXT));
 }
 
+TEST_F(ClipboardTest, ShuttingTheWindowSystemDownFreesTheBlocksAndClosesTheClipboard)
+{
+    ASSERT_TRUE(OpenClipboard(window));
+    SetClipboardData(CF_TEXT, textBlock("left open")); // freed with the first host (the leak checker sees it)
+    platform::MemoryHost next;                         // installing another host shuts the first one down
+    EXPECT_EQ(GetClipboardOwner(), nullptr);
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    EXPECT_EQ(GetClipboardData(CF_TEXT), nullptr);
+    EXPECT_TRUE(CloseClipboard());
+}
+
 } // namespace
