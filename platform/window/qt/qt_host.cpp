@@ -144,6 +144,20 @@ Qt::CursorShape shapeOf(WORD id)
     }
 }
 
+// Offers as Qt data, each type under its own name; text also as Qt's text, which X11 peers read as UTF8_STRING,
+// STRING or text/plain.
+QMimeData* mimeDataOf(const std::vector<std::pair<std::string, std::string>>& offers)
+{
+    auto* data = new QMimeData;
+    for (const auto& [type, bytes] : offers)
+    {
+        if (type.rfind("text/plain", 0) == 0)
+            data->setText(QString::fromUtf8(bytes.data(), qsizetype(bytes.size())));
+        data->setData(QString::fromStdString(type), QByteArray(bytes.data(), qsizetype(bytes.size())));
+    }
+    return data;
+}
+
 uint32_t internAtom(xcb_connection_t* connection, const char* name)
 {
     xcb_intern_atom_reply_t* reply =
@@ -744,15 +758,7 @@ std::optional<std::string> QtHost::clipboardData(const std::string& mimeType)
 
 void QtHost::setClipboardOffers(const std::vector<std::pair<std::string, std::string>>& offers)
 {
-    auto* data = new QMimeData;
-    for (const auto& [type, bytes] : offers)
-    {
-        if (type.rfind("text/plain", 0) == 0)
-            data->setText(QString::fromUtf8(bytes.data(), qsizetype(bytes.size())));
-        else
-            data->setData(QString::fromStdString(type), QByteArray(bytes.data(), qsizetype(bytes.size())));
-    }
-    QGuiApplication::clipboard()->setMimeData(data);
+    QGuiApplication::clipboard()->setMimeData(mimeDataOf(offers));
 }
 
 bool QtHost::ownsClipboard()
@@ -1138,16 +1144,8 @@ bool QtHost::dragEvent(SurfaceWindow* window, QEvent* event)
 
 std::optional<DWORD> QtHost::runDrag(const DragRun& run)
 {
-    auto* offer = new QMimeData;
-    for (const auto& [type, bytes] : run.offers)
-    {
-        if (type.rfind("text/plain", 0) == 0)
-            offer->setText(QString::fromUtf8(bytes.data(), qsizetype(bytes.size())));
-        else
-            offer->setData(QString::fromStdString(type), QByteArray(bytes.data(), qsizetype(bytes.size())));
-    }
     auto* drag = new QDrag(application_.get());
-    drag->setMimeData(offer);
+    drag->setMimeData(mimeDataOf(run.offers));
     // Meanwhile a timer keeps the window system's messages flowing and tells the source about key and button
     // changes; its cancel ends the drag.
     DWORD lastKeys = ~DWORD(0);
@@ -1177,7 +1175,9 @@ std::optional<DWORD> QtHost::runDrag(const DragRun& run)
     const Qt::DropAction action = drag->exec(actionsOf(run.allowed), Qt::CopyAction);
     ownDrag_ = nullptr;
     tick.stop();
-    drag->deleteLater(); // the offer goes with it: a late request from another program finds nothing
+    // Qt owns the drag from here. A program that took the drop reads the bytes after it (the drop only announces
+    // them), so they stay until it reports that it has finished; then Qt deletes the drag, and a later request
+    // finds nothing. The program's data object is never reached: the bytes were rendered at the start.
     return effectOf(action);
 }
 

@@ -6,6 +6,7 @@
 #include "platform/window/dnd/drop_files.h"
 #include "platform/window/dnd/offered_data.h"
 #include "platform/window/dnd/ole.h"
+#include "tests/platform/window/qt/drag_doubles.h"
 #include "tests/platform/window/qt/x11_session.h"
 
 #include <QCoreApplication>
@@ -19,58 +20,6 @@ namespace ardevorz::testing
 {
 namespace
 {
-
-struct RecordingTarget : IDropTarget
-{
-    HRESULT QueryInterface(REFIID, void** out) override
-    {
-        *out = nullptr;
-        return E_NOINTERFACE;
-    }
-    ULONG AddRef() override { return ++count; }
-    ULONG Release() override { return --count; }
-    HRESULT DragEnter(IDataObject* data, DWORD, POINTL point, DWORD* effect) override
-    {
-        events.push_back("enter");
-        entered = data;
-        FORMATETC files{CF_HDROP};
-        STGMEDIUM medium;
-        if (data->GetData(&files, &medium) == S_OK)
-        {
-            char name[64];
-            for (UINT i = 0; i < DragQueryFile(medium.hGlobal, 0xFFFFFFFF, nullptr, 0); ++i)
-                if (DragQueryFile(medium.hGlobal, i, name, sizeof name))
-                    names.emplace_back(name);
-            ReleaseStgMedium(&medium);
-        }
-        at = point;
-        *effect = DROPEFFECT_COPY;
-        return S_OK;
-    }
-    HRESULT DragOver(DWORD, POINTL, DWORD* effect) override
-    {
-        events.push_back("over");
-        *effect = DROPEFFECT_COPY;
-        return S_OK;
-    }
-    HRESULT DragLeave() override
-    {
-        events.push_back("leave");
-        return S_OK;
-    }
-    HRESULT Drop(IDataObject*, DWORD, POINTL, DWORD* effect) override
-    {
-        events.push_back("drop");
-        *effect = DROPEFFECT_COPY;
-        return S_OK;
-    }
-
-    ULONG count = 1;
-    IDataObject* entered = nullptr;
-    std::vector<std::string> events;
-    std::vector<std::string> names;
-    POINTL at;
-};
 
 TEST(DropX11Test, FilesDroppedFromAnotherProgramReachTheTarget)
 {
@@ -121,26 +70,6 @@ TEST(DropX11Test, FilesDroppedFromAnotherProgramReachTheTarget)
     UnregisterClass("DropX11TestWindow", nullptr);
     pumpUntil([] { return true; });
 }
-
-struct Source : IDropSource
-{
-    HRESULT QueryInterface(REFIID, void** out) override
-    {
-        *out = nullptr;
-        return E_NOINTERFACE;
-    }
-    ULONG AddRef() override { return 2; }
-    ULONG Release() override { return 1; }
-    HRESULT QueryContinueDrag(BOOL escape, DWORD keys) override
-    {
-        ++asked;
-        if (escape)
-            return DRAGDROP_S_CANCEL;
-        return keys & (MK_LBUTTON | MK_RBUTTON) ? S_OK : DRAGDROP_S_DROP;
-    }
-    HRESULT GiveFeedback(DWORD) override { return DRAGDROP_S_USEDEFAULTCURSORS; }
-    int asked = 0;
-};
 
 std::vector<std::vector<std::string>> dragSteps;
 void dragTick(HWND, UINT, UINT_PTR, DWORD)
@@ -195,7 +124,7 @@ TEST(DropX11Test, ADragOfTheProgramHandsItsOwnDataToItsTargets)
     const UINT_PTR timer = SetTimer(nullptr, 0, 20, &dragTick);
     IDataObject* data = platform::newOfferedDataObject(
         {{"text/plain;charset=utf-8", "dragged"}, {"text/uri-list", "file:///tmp/x%20y.wav\r\n"}});
-    Source source;
+    ReleaseDropsSource source;
     DWORD effect = 99;
     EXPECT_EQ(DoDragDrop(data, &source, DROPEFFECT_COPY | DROPEFFECT_MOVE, &effect), DRAGDROP_S_DROP);
     KillTimer(nullptr, timer);

@@ -300,4 +300,64 @@ ToolResult runToolPumping(const std::vector<std::string>& arguments, int millise
     return result;
 }
 
+PeerProcess::PeerProcess(const std::vector<std::string>& arguments)
+{
+    int pipeFds[2];
+    if (pipe2(pipeFds, O_CLOEXEC) != 0)
+        return;
+    pid_ = spawn(arguments, pipeFds[1]);
+    close(pipeFds[1]);
+    output_ = pipeFds[0];
+    fcntl(output_, F_SETFL, O_NONBLOCK);
+}
+
+PeerProcess::~PeerProcess()
+{
+    stop();
+}
+
+void PeerProcess::read()
+{
+    char buffer[4096];
+    ssize_t count;
+    while (output_ >= 0 && (count = ::read(output_, buffer, sizeof buffer)) > 0)
+        partial_.append(buffer, size_t(count));
+    for (size_t end; (end = partial_.find('\n')) != std::string::npos;)
+    {
+        lines_.push_back(partial_.substr(0, end));
+        partial_.erase(0, end + 1);
+    }
+}
+
+std::optional<std::string> PeerProcess::waitForLine(const std::string& prefix, int milliseconds)
+{
+    std::optional<std::string> found;
+    bool ended = pid_ <= 0;
+    pumpUntil(
+        [&]
+        {
+            // Whatever an ended peer printed is in the pipe, so the end is seen before the last read.
+            if (!ended && waitpid(pid_, nullptr, WNOHANG) == pid_)
+            {
+                ended = true;
+                pid_ = -1;
+            }
+            read();
+            for (; !found && taken_ < lines_.size(); ++taken_)
+                if (lines_[taken_].compare(0, prefix.size(), prefix) == 0)
+                    found = lines_[taken_];
+            return found || ended;
+        },
+        milliseconds);
+    return found;
+}
+
+void PeerProcess::stop()
+{
+    stopProcess(pid_);
+    if (output_ >= 0)
+        close(output_);
+    output_ = -1;
+}
+
 } // namespace ardevorz::testing

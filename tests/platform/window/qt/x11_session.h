@@ -6,6 +6,7 @@
 #include "platform/window/qt/qt_host.h"
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <sys/types.h>
 #include <vector>
@@ -24,6 +25,32 @@ ToolResult runTool(const std::vector<std::string>& arguments);
 // The same while the host keeps dispatching, for tools that talk to this program (clipboard peers); a tool that
 // has not ended after `milliseconds` is killed.
 ToolResult runToolPumping(const std::vector<std::string>& arguments, int milliseconds = 10000);
+
+// A program running beside the test (a peer of another toolkit) whose standard output is read line by line while
+// the host keeps dispatching; stopped by the destructor.
+class PeerProcess
+{
+public:
+    explicit PeerProcess(const std::vector<std::string>& arguments);
+    ~PeerProcess();
+    PeerProcess(const PeerProcess&) = delete;
+    PeerProcess& operator=(const PeerProcess&) = delete;
+
+    // Reads what the peer printed so far without waiting.
+    void read();
+    const std::vector<std::string>& lines() const { return lines_; }
+    // The first line after those already taken that starts with `prefix` (taken with the lines before it), read
+    // while the host dispatches for at most `milliseconds`; nullopt when it does not come or the peer ended.
+    std::optional<std::string> waitForLine(const std::string& prefix, int milliseconds = 10000);
+    void stop();
+
+private:
+    pid_t pid_ = -1;
+    int output_ = -1;
+    std::string partial_;
+    std::vector<std::string> lines_;
+    size_t taken_ = 0;
+};
 
 // Xvfb alone, with an optional window manager; stopped by the destructor.
 class XServer
