@@ -614,7 +614,7 @@ CmObject* FAttributes::getObject(const char* name, const char* className)
         tree->resolveAll();
         return tree;
     }
-    CmObject* resolved = resolveXmlObject(object);
+    CmObject* resolved = resolveXmlObject(object, className);
     if (!resolved)
         return nullptr;
     if (className && !resolved->isKindOf(className))
@@ -650,7 +650,7 @@ CmObject* FAttributes::nextObject(const char* name, const char* className)
     if (isXmlPlaceholder(object))
     {
         CmObject* placeholder = object;
-        object = resolveXmlObject(placeholder);
+        object = resolveXmlObject(placeholder, className);
         // A borrowed list item is never released; a placeholder taken off a linked list was handed to us.
         if (held)
             placeholder->release();

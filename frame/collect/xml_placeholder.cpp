@@ -25,9 +25,9 @@ bool isXmlPlaceholder(const CmObject* object)
     return object && resolver && resolver->isPlaceholder(*object);
 }
 
-CmObject* resolveXmlObject(CmObject* object)
+CmObject* resolveXmlObject(CmObject* object, const char* expectedClass)
 {
-    return isXmlPlaceholder(object) ? resolver->resolve(*object) : object;
+    return isXmlPlaceholder(object) ? resolver->resolve(*object, expectedClass) : object;
 }
 
 bool xmlArchiveReading()

@@ -9,8 +9,9 @@ class FXmlPlaceholderResolver
 {
 public:
     virtual bool isPlaceholder(const CmObject& object) const = 0;
-    // The object a placeholder stands for, with one reference for the caller; null when it does not resolve.
-    virtual CmObject* resolve(CmObject& placeholder) const = 0;
+    // The object a placeholder stands for, with one reference for the caller; null when it does not resolve. An
+    // object not made yet is made only when its class is a kind of expectedClass ("CmObject" for null).
+    virtual CmObject* resolve(CmObject& placeholder, const char* expectedClass) const = 0;
     // True while an XML archive is reading a document.
     virtual bool isReading() const = 0;
 
@@ -23,8 +24,8 @@ protected:
 };
 
 // A placeholder's object (one reference for the caller) or null; any other object is answered itself, without a new
-// reference.
-CmObject* resolveXmlObject(CmObject* object);
+// reference. expectedClass as for FXmlPlaceholderResolver::resolve.
+CmObject* resolveXmlObject(CmObject* object, const char* expectedClass = nullptr);
 // True for an object that stands for another one until it is resolved.
 bool isXmlPlaceholder(const CmObject* object);
 // True while an XML archive is reading a document.

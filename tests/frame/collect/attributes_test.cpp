@@ -485,7 +485,7 @@ public:
     {
         return dynamic_cast<const Placeholder*>(&object) != nullptr;
     }
-    CmObject* resolve(CmObject& placeholder) const override
+    CmObject* resolve(CmObject& placeholder, const char*) const override
     {
         CmObject* target = static_cast<Placeholder&>(placeholder).target;
         if (target)
