@@ -57,6 +57,31 @@ int32_t truncated(double value)
     return int32_t(value);
 }
 
+// Calls visit with the name and object of every parameter that has an object (and its float form when it offers
+// one); false when the component has no parameter list.
+template <typename Visit>
+bool forEachParameter(IUnknown* component, Visit visit)
+{
+    Held<IPlugParameterList> list{query<IPlugParameterList>(component, IID_IPlugParameterList)};
+    if (!list)
+        return false;
+    const int32_t count = list->count();
+    for (int32_t i = 0; i < count; ++i)
+    {
+        char name[128] = {};
+        list->getName(i, name);
+        name[sizeof name - 1] = 0;
+        IPlugValue* object = nullptr;
+        list->getParameter(i, &object);
+        Held<IPlugValue> parameter{object};
+        if (!parameter)
+            continue;
+        Held<IPlugValueNormalized> normalized{query<IPlugValueNormalized>(object, IID_IPlugValueNormalized)};
+        visit(name, *object, normalized.interface);
+    }
+    return true;
+}
+
 } // namespace
 
 bool saveComponentState(FAttributes& attributes, IUnknown* component)
@@ -75,26 +100,14 @@ bool saveComponentState(FAttributes& attributes, IUnknown* component)
         memberName(*block.interface, name);
         return attributes.setData(name, bytes.data(), size, true);
     }
-    Held<IPlugParameterList> list{query<IPlugParameterList>(component, IID_IPlugParameterList)};
-    if (!list)
-        return false;
-    const int32_t count = list->count();
-    for (int32_t i = 0; i < count; ++i)
-    {
-        char name[128] = {};
-        list->getName(i, name);
-        name[sizeof name - 1] = 0;
-        IPlugValue* object = nullptr;
-        list->getParameter(i, &object);
-        Held<IPlugValue> parameter{object};
-        if (!parameter)
-            continue;
-        if (Held<IPlugValueNormalized> normalized{query<IPlugValueNormalized>(object, IID_IPlugValueNormalized)})
-            attributes.setFloat(name, double(normalized->getNormalized()));
-        else
-            attributes.setInt(name, int64_t(parameter->getValue()));
-    }
-    return true;
+    return forEachParameter(component,
+                            [&](const char* name, IPlugValue& parameter, IPlugValueNormalized* normalized)
+                            {
+                                if (normalized)
+                                    attributes.setFloat(name, double(normalized->getNormalized()));
+                                else
+                                    attributes.setInt(name, int64_t(parameter.getValue()));
+                            });
 }
 
 bool loadComponentState(FAttributes& attributes, IUnknown* component)
@@ -113,25 +126,15 @@ bool loadComponentState(FAttributes& attributes, IUnknown* component)
             return false;
         return block->setState(bytes.data(), int32_t(size)) == S_OK;
     }
-    Held<IPlugParameterList> list{query<IPlugParameterList>(component, IID_IPlugParameterList)};
-    if (!list)
-        return false;
-    const int32_t count = list->count();
-    for (int32_t i = 0; i < count; ++i)
-    {
-        char name[128] = {};
-        list->getName(i, name);
-        name[sizeof name - 1] = 0;
-        IPlugValue* object = nullptr;
-        list->getParameter(i, &object);
-        Held<IPlugValue> parameter{object};
-        double value = 0;
-        if (!parameter || !attributes.getFloat(name, value))
-            continue;
-        if (Held<IPlugValueNormalized> normalized{query<IPlugValueNormalized>(object, IID_IPlugValueNormalized)})
-            normalized->setNormalized(float(value));
-        else
-            parameter->setValue(truncated(value));
-    }
-    return true;
+    return forEachParameter(component,
+                            [&](const char* name, IPlugValue& parameter, IPlugValueNormalized* normalized)
+                            {
+                                double value = 0;
+                                if (!attributes.getFloat(name, value))
+                                    return;
+                                if (normalized)
+                                    normalized->setNormalized(float(value));
+                                else
+                                    parameter.setValue(truncated(value));
+                            });
 }
