@@ -4,6 +4,7 @@
 #include "platform/window/system.h"
 
 #include <map>
+#include <memory>
 #include <mutex>
 
 using namespace platform;
@@ -56,9 +57,9 @@ HCURSOR resourceCursor(HINSTANCE instance, WORD id)
     if (!resource)
         return nullptr;
     static std::mutex mutex;
-    static std::map<HRSRC, CursorObject*> cursors;
+    static std::map<HRSRC, std::unique_ptr<CursorObject>> cursors;
     std::lock_guard lock(mutex);
-    CursorObject*& cursor = cursors[resource];
+    std::unique_ptr<CursorObject>& cursor = cursors[resource];
     if (!cursor)
     {
         const size_t size = SizeofResource(instance, resource);
@@ -68,10 +69,10 @@ HCURSOR resourceCursor(HINSTANCE instance, WORD id)
             cursors.erase(resource);
             return nullptr;
         }
-        cursor = createCursor(image, hotspotOf(resource->begin, size));
+        cursor.reset(createCursor(image, hotspotOf(resource->begin, size)));
         cursor->shared = true;
     }
-    return cursor;
+    return cursor.get();
 }
 
 void showCurrent()

@@ -37,8 +37,9 @@ std::vector<unsigned char> cursorFile(int width, int height, int hotX, int hotY)
     return bytes;
 }
 
-const std::vector<unsigned char>& picture = *new std::vector<unsigned char>(encoded(2, 3, qRgb(255, 0, 0), "PNG"));
-const std::vector<unsigned char>& pointer = *new std::vector<unsigned char>(cursorFile(16, 16, 3, 7));
+// Made before the table below, which points into them.
+const std::vector<unsigned char> picture = encoded(2, 3, qRgb(255, 0, 0), "PNG");
+const std::vector<unsigned char> pointer = cursorFile(16, 16, 3, 7);
 const unsigned char rawBytes[] = {'h', 'e', 'l', 'l', 'o'};
 
 ResourceRecord record(ResourceType type, int id, const unsigned char* bytes, size_t size)
