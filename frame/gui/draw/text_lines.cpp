@@ -1,8 +1,10 @@
 #include "frame/gui/draw/text_lines.h"
 
 #include "frame/base/string.h"
+#include "frame/gui/draw/draw_device.h"
 
 #include <algorithm>
+#include <string>
 
 namespace
 {
@@ -110,6 +112,44 @@ int32_t UTextLines::maxLineWidth() const
         widest = std::max(widest, width(line->value.text(), size_t(line->value.length())));
     }
     return widest;
+}
+
+void UTextLines::draw(UDrawDevice& device, int32_t alignment) const
+{
+    URect line(rectangle_.left, rectangle_.top, rectangle_.right, rectangle_.top + lineHeight_);
+    const int32_t height = textHeight();
+    if (alignment == 0 && height < rectangle_.getHeight())
+        line.offset(0, (rectangle_.getHeight() - height) / 2);
+    device.setFont(font_);
+    CmAutoPtr<CmIterator> it(newIterator());
+    while (it && !it->done())
+    {
+        device.drawStringInRect(static_cast<const CmString*>(it->next())->value.text(), line, alignment & 3, 0);
+        line.offset(0, lineHeight_);
+    }
+}
+
+int32_t drawWrappedText(UDrawDevice& device, const char* text, const URect& rectangle, const UFont& font,
+                        int32_t alignment, bool doubleByte)
+{
+    const UDeviceTextMeasurer measurer(device);
+    const UTextLines lines(text, rectangle, font, measurer, doubleByte);
+    lines.draw(device, alignment);
+    return lines.textHeight();
+}
+
+int32_t UDeviceTextMeasurer::textWidth(const UFont& font, const char* text, int32_t length) const
+{
+    device_.setFont(font);
+    return device_.getStringWidth(std::string(text, size_t(std::max(length, 0))).c_str());
+}
+
+int32_t UDeviceTextMeasurer::textHeight(const UFont& font, const char* text, int32_t length) const
+{
+    device_.setFont(font);
+    URect extent;
+    device_.getStringExtent(std::string(text, size_t(std::max(length, 0))).c_str(), extent);
+    return extent.getHeight();
 }
 
 int32_t wrappedTextHeight(const char* text, int32_t width, const UFont& font, const UTextMeasurer& measurer,

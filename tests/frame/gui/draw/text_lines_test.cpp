@@ -1,6 +1,7 @@
 #include "frame/gui/draw/text_lines.h"
 
 #include "frame/base/string.h"
+#include "tests/frame/gui/draw/draw_test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -76,4 +77,68 @@ TEST(TextLines, Measuring)
     EXPECT_EQ(width, 77);
     EXPECT_EQ(height, 22);
     EXPECT_EQ(wrappedTextHeight("ab cd ef", 20, UFont(), measurer, false), 33);
+}
+
+namespace
+{
+// Measures 7 pixels per byte with extents 12 high, and records the lines it is asked to draw.
+class LineDevice : public UOffscreen
+{
+public:
+    explicit LineDevice(UBitmap* bitmap) : UOffscreen(bitmap) {}
+    int32_t getStringWidth(const char* text) override { return 7 * int32_t(std::string(text).size()); }
+    void getStringExtent(const char* text, URect& out) override { out = URect(0, 0, getStringWidth(text), 12); }
+    void drawStringInRect(const char* text, const URect& rect, int32_t align, int32_t margin) override
+    {
+        drawn.push_back({text, rect, align, margin});
+    }
+    struct Line
+    {
+        std::string text;
+        URect rect;
+        int32_t align;
+        int32_t margin;
+    };
+    std::vector<Line> drawn;
+};
+
+class TextLinesDrawing : public ardevorz::testing::WindowTest
+{
+protected:
+    TextLinesDrawing() { ardevorz::testing::ensureGuiApplication(); }
+};
+} // namespace
+
+TEST_F(TextLinesDrawing, LinesGoOneLineHeightApartAndCentreOnlyWithAlignmentZero)
+{
+    UBitmap surface(UPoint(8, 8));
+    const struct
+    {
+        int32_t alignment;
+        int32_t height;
+        int32_t firstTop;
+        int32_t align;
+    } cases[] = {
+        {0, 100, 20 + (100 - 26) / 2, 0}, // centred: two lines of 12 + 1
+        {0x12, 100, 20, 2},               // not centred; low two bits place horizontally
+        {0, 20, 20, 0},                   // a block taller than the rectangle starts at its top
+    };
+    for (const auto& c : cases)
+    {
+        auto* device = new LineDevice(&surface);
+        EXPECT_EQ(drawWrappedText(*device, "aa bb", URect(10, 20, 31, 20 + c.height), UFont(), c.alignment, false), 26);
+        ASSERT_EQ(device->drawn.size(), 2u);
+        EXPECT_EQ(device->drawn[0].text, "aa");
+        EXPECT_EQ(device->drawn[1].text, "bb");
+        ardevorz::testing::expectRect(device->drawn[0].rect, URect(10, c.firstTop, 31, c.firstTop + 13));
+        ardevorz::testing::expectRect(device->drawn[1].rect, URect(10, c.firstTop + 13, 31, c.firstTop + 26));
+        EXPECT_EQ(device->drawn[1].align, c.align);
+        EXPECT_EQ(device->drawn[1].margin, 0);
+        device->release();
+    }
+
+    auto* device = new LineDevice(&surface);
+    EXPECT_EQ(drawWrappedText(*device, "", URect(0, 0, 50, 50), UFont(), 0, false), 0);
+    EXPECT_TRUE(device->drawn.empty());
+    device->release();
 }
