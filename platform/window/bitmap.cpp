@@ -85,6 +85,13 @@ bool paintable(const QImage* image)
 // A painter on a target in image coordinates, clipped to the target's clip.
 void beginOn(QPainter& painter, const DrawTarget& target)
 {
+    if (target.clip.rectCount() == 1)
+    {
+        const QRect bounds = toImage(target, target.clip.boundingRect());
+        if (!bounds.contains(target.image->rect()))
+            painter.setClipRect(bounds);
+        return;
+    }
     QRegion clip;
     for (const QRect& part : target.clip)
         clip |= toImage(target, part);
@@ -106,6 +113,45 @@ void paintPicture(HDC dc, const QRect& rect, const QImage& picture, Setup setup)
         setup(painter);
         painter.drawImage(toImage(target, rect), target.bottomUp ? picture.mirrored(false, true) : picture);
     }
+}
+
+// Paints part of a memory context's 32-bit bitmap straight from its pixels, turning the rows over when the bitmap
+// and a target store them in opposite orders. False when the source holds no such bitmap.
+template <typename Setup>
+bool paintFromBitmap(HDC dc, const QRect& rect, HDC source, const QRect& sourceRect, Setup setup)
+{
+    const BitmapObject* bitmap = selectedBitmap(source);
+    if (!bitmap || bitmap->image.isNull() || bitmap->image.depth() != 32)
+        return false;
+    const QRect from = bitmap->bottomUp
+                           ? QRect(sourceRect.left(), bitmap->height - sourceRect.top() - sourceRect.height(),
+                                   sourceRect.width(), sourceRect.height())
+                           : sourceRect;
+    for (const DrawTarget& target : drawTargets(dc))
+    {
+        if (!paintable(target.image) || target.clip.isEmpty())
+            continue;
+        QPainter painter(target.image);
+        beginOn(painter, target);
+        setup(painter);
+        const QRect to = toImage(target, rect);
+        if (bitmap->bottomUp == target.bottomUp)
+        {
+            painter.drawImage(to, bitmap->image, from);
+            continue;
+        }
+        // Rows in the opposite order: one turned-over copy of the part (a transform would take the slow path).
+        const QRect part = from & bitmap->image.rect();
+        if (part.isEmpty())
+            continue;
+        const QImage view(bitmap->image.constScanLine(part.top()) + part.left() * 4, part.width(), part.height(),
+                          bitmap->image.bytesPerLine(), bitmap->image.format());
+        const QRect placed(to.left() + (part.left() - from.left()) * to.width() / from.width(),
+                           to.top() + (from.bottom() - part.bottom()) * to.height() / from.height(),
+                           part.width() * to.width() / from.width(), part.height() * to.height() / from.height());
+        painter.drawImage(placed, view.mirrored(false, true));
+    }
+    return true;
 }
 
 } // namespace
@@ -155,6 +201,7 @@ HGDIOBJ selectBitmap(DeviceContext* context, HBITMAP handle)
         --old->selections;
     context->bitmap = bitmap;
     context->image = bitmap ? &bitmap->image : nullptr;
+    ++context->changes;
     if (bitmap)
         ++bitmap->selections;
     return previous;
@@ -449,7 +496,19 @@ BOOL AlphaBlend(HDC destination, int x, int y, int width, int height, HDC source
     if (!isLiveContext(destination) || !isLiveContext(source) || width <= 0 || height <= 0 || sourceWidth <= 0 ||
         sourceHeight <= 0 || blend.BlendOp != AC_SRC_OVER)
         return FALSE;
-    QImage picture = readPixels(source, QRect(sourceX, sourceY, sourceWidth, sourceHeight));
+    const QRect sourceRect(sourceX, sourceY, sourceWidth, sourceHeight);
+    const QRect rect(x, y, width, height);
+    auto setup = [&](QPainter& painter)
+    {
+        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        painter.setOpacity(blend.SourceConstantAlpha / 255.0);
+    };
+    const BitmapObject* bitmap = selectedBitmap(source);
+    const bool opaqueSource = bitmap && bitmap->image.format() == QImage::Format_RGB32;
+    if ((blend.AlphaFormat & AC_SRC_ALPHA || opaqueSource) &&
+        paintFromBitmap(destination, rect, source, sourceRect, setup))
+        return TRUE;
+    QImage picture = readPixels(source, sourceRect);
     if (!(blend.AlphaFormat & AC_SRC_ALPHA))
         for (int row = 0; row < picture.height(); ++row)
         {
@@ -457,12 +516,7 @@ BOOL AlphaBlend(HDC destination, int x, int y, int width, int height, HDC source
             for (int column = 0; column < picture.width(); ++column)
                 line[column] |= 0xFF000000;
         }
-    paintPicture(destination, QRect(x, y, width, height), picture,
-                 [&](QPainter& painter)
-                 {
-                     painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-                     painter.setOpacity(blend.SourceConstantAlpha / 255.0);
-                 });
+    paintPicture(destination, rect, picture, setup);
     return TRUE;
 }
 

@@ -715,10 +715,12 @@ int SelectClipRgn(HDC dc, HRGN region)
     {
         context->hasUserClip = false;
         context->userClip = QRegion();
+        ++context->changes;
         return SIMPLEREGION;
     }
     context->hasUserClip = true;
     context->userClip = region->region;
+    ++context->changes;
     return regionKind(context->userClip);
 }
 
@@ -730,6 +732,7 @@ int IntersectClipRect(HDC dc, int left, int top, int right, int bottom)
     const QRegion rect(toQRect(RECT{left, top, right, bottom}));
     context->userClip = context->hasUserClip ? context->userClip & rect : rect;
     context->hasUserClip = true;
+    ++context->changes;
     return regionKind(context->userClip);
 }
 

@@ -47,6 +47,8 @@ struct DeviceContext
         Image,  // createImageDC: a caller's image
     };
     Kind kind = Kind::Client;
+    // Counts changes of the image or the clip, so that a drawing layer may keep an Image context's targets.
+    uint32_t changes = 0;
     HWND window = nullptr;
     QImage* image = nullptr;  // Image kind only
     HBITMAP bitmap = nullptr; // Image kind: the bitmap selected (its image is `image`), null for a caller's image

@@ -5,6 +5,7 @@
 
 FCLASS_DEFINE(UBitmap, FShared, 0)
 FCLASS_DEFINE(UBitmapFile, UBitmap, 0)
+FCLASS_DEFINE(UBitmapResource, UBitmap, 0)
 
 namespace
 {
@@ -335,6 +336,39 @@ bool UBitmap::drawAlpha(UDrawDevice* device, const URect& source, const URect& d
     blend.AlphaFormat = getBitDepth() == 32 ? AC_SRC_ALPHA : 0;
     AlphaBlend(target, destination.left, destination.top, destination.getWidth(), destination.getHeight(), memory.get(),
                source.left, source.top, source.getWidth(), source.getHeight(), blend);
+    return true;
+}
+
+// ---- UBitmapResource ---------------------------------------------------------------------------------------
+
+UBitmapResource::UBitmapResource(int32_t number, UResLoader* loader)
+    : resource_(UResourceRef::kBitmap, int32_t(uint32_t(number) & 0xFFFF), loader)
+{
+}
+
+UBitmapResource::UBitmapResource(const UBitmapResource& other)
+    : UBitmap(other), resource_(other.resource_), loaded_(other.loaded_)
+{
+}
+
+HBITMAP UBitmapResource::getHandle()
+{
+    if (nativeBitmap() || loaded_)
+        return nativeBitmap();
+    loaded_ = true;
+    // Displays here show true colour: the platform's bitmap loading serves every depth.
+    HBITMAP handle = static_cast<HBITMAP>(resource_.load());
+    replaceHandle(handle);
+    BITMAP description;
+    if (handle && GetObject(handle, sizeof description, &description))
+        size_ = UPoint(description.bmWidth, description.bmHeight);
+    return handle;
+}
+
+bool UBitmapResource::draw(UDrawDevice* device, const URect& source, const URect& destination, int16_t mode)
+{
+    getHandle();
+    UBitmap::draw(device, source, destination, mode);
     return true;
 }
 

@@ -4,6 +4,7 @@
 // other bitmaps, fills, crops and rescales. UBitmapFile holds a platform bitmap its creator set. The free functions
 // tile and fit a bitmap into a rectangle.
 
+#include "frame/base/resource_loader.h"
 #include "frame/base/shared.h"
 #include "frame/gui/draw/color.h"
 #include "frame/gui/draw/geometry.h"
@@ -92,6 +93,27 @@ public:
     explicit UBitmapFile(HBITMAP handle) : UBitmap(handle) {}
     UBitmapFile(const UBitmapFile& other) : UBitmap(other) {}
     HBITMAP getHandle() override { return nativeBitmap(); }
+};
+
+// A bitmap of the program's resources (or a loader's module), loaded on first use; a failed load is not retried.
+class UBitmapResource : public UBitmap
+{
+    FCLASS_DECLARE(UBitmapResource)
+public:
+    UBitmapResource() : UBitmapResource(0, nullptr) {}
+    // The number's low 16 bits name the resource; a null loader stands for the program's own.
+    UBitmapResource(int32_t number, UResLoader* loader);
+    // The pixels, the resource reference and whether loading was attempted.
+    UBitmapResource(const UBitmapResource& other);
+
+    HBITMAP getHandle() override;
+    // Loads, then draws as UBitmap; answers true.
+    bool draw(UDrawDevice* device, const URect& source, const URect& destination, int16_t mode) override;
+    bool isLoaded() const { return loaded_; }
+
+private:
+    UResourceRef resource_;
+    bool loaded_ = false;
 };
 
 // Mode 4 through the device's drawBitmap and drawImage; clip is the update's clip rectangle.

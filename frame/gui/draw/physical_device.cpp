@@ -7,10 +7,15 @@
 #include <QFontMetrics>
 #include <QPainter>
 #include <QPainterPath>
+#include <QVarLengthArray>
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 FCLASS_DEFINE_NO_FACTORY(UDrawDevice, FShared, 0)
 FCLASS_DEFINE_NO_FACTORY(UPhysicalDrawDevice, UDrawDevice, 0)
@@ -23,6 +28,19 @@ namespace
 using platform::DrawTarget;
 
 bool imaging = true;
+
+// Fills a run of 32-bit pixels, four at a time where the processor can.
+void fillRun(QRgb* line, int count, QRgb color)
+{
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i four = _mm_set1_epi32(int(color));
+    for (; i + 4 <= count; i += 4)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(line + i), four);
+#endif
+    for (; i < count; ++i)
+        line[i] = color;
+}
 
 QRgb opaqueOf(const UColor& color)
 {
@@ -61,14 +79,31 @@ class PixelWriter
 public:
     static constexpr int16_t kInvert = -2;
 
-    PixelWriter(HDC dc, QRgb color, int16_t rop) : targets_(platform::drawTargets(dc)), color_(color), rop_(rop) {}
+    PixelWriter(const std::vector<DrawTarget>& targets, QRgb color, int16_t rop)
+        : targets_(targets), color_(color), rop_(rop)
+    {
+        for (const DrawTarget& target : targets)
+        {
+            Raster raster;
+            raster.target = &target;
+            if (paintableFormat(target.image) && directFormat(*target.image))
+            {
+                raster.bits = target.image->bits();
+                raster.bytesPerLine = target.image->bytesPerLine();
+            }
+            raster.simple = target.clip.rectCount() == 1;
+            raster.bounds = target.clip.boundingRect();
+            rasters_.append(raster);
+        }
+    }
 
     void fill(const QRect& rect)
     {
         if (rect.isEmpty())
             return;
-        for (const DrawTarget& target : targets_)
+        for (const Raster& raster : rasters_)
         {
+            const DrawTarget& target = *raster.target;
             if (!paintableFormat(target.image))
                 continue;
             for (const QRect& clip : target.clip)
@@ -77,8 +112,8 @@ public:
                 if (part.isEmpty())
                     continue;
                 const QRect area = platform::toImage(target, part);
-                if (directFormat(*target.image))
-                    fillDirect(*target.image, area);
+                if (raster.bits)
+                    fillDirect(raster, area);
                 else
                 {
                     QPainter painter(target.image);
@@ -90,9 +125,34 @@ public:
         }
     }
 
-    void plot(int32_t x, int32_t y) { fill(QRect(x, y, 1, 1)); }
+    void plot(int32_t x, int32_t y)
+    {
+        const QPoint point(x, y);
+        for (const Raster& raster : rasters_)
+        {
+            if (!(raster.simple ? raster.bounds.contains(point) : raster.target->clip.contains(point)))
+                continue;
+            if (!raster.bits)
+            {
+                fill(QRect(point, QSize(1, 1)));
+                return;
+            }
+            const QPoint at = platform::toImage(*raster.target, point);
+            QRgb* pixel = reinterpret_cast<QRgb*>(raster.bits + at.y() * raster.bytesPerLine) + at.x();
+            *pixel = combine(*pixel);
+        }
+    }
 
 private:
+    struct Raster
+    {
+        const DrawTarget* target = nullptr;
+        uchar* bits = nullptr;
+        qsizetype bytesPerLine = 0;
+        bool simple = false;
+        QRect bounds;
+    };
+
     uint32_t combine(uint32_t d) const
     {
         switch (rop_)
@@ -108,35 +168,49 @@ private:
         }
     }
 
-    void fillDirect(QImage& image, const QRect& area)
+    void fillDirect(const Raster& raster, const QRect& area)
     {
         for (int y = area.top(); y <= area.bottom(); ++y)
         {
-            QRgb* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-            if (rop_ == UPhysicalDrawDevice::kRopCopyPen || rop_ < -2 || rop_ == 0)
-                std::fill(line + area.left(), line + area.right() + 1, color_);
+            QRgb* line = reinterpret_cast<QRgb*>(raster.bits + y * raster.bytesPerLine);
+            if (rop_ == UPhysicalDrawDevice::kRopCopyPen)
+                fillRun(line + area.left(), area.width(), color_);
             else
                 for (int x = area.left(); x <= area.right(); ++x)
                     line[x] = combine(line[x]);
         }
     }
 
-    std::vector<DrawTarget> targets_;
+    const std::vector<DrawTarget>& targets_;
+    QVarLengthArray<Raster, 2> rasters_;
     QRgb color_;
     int16_t rop_;
 };
 
+// A painter on the target in device coordinates, clipped to the target's clip.
+void preparePainter(QPainter& painter, const DrawTarget& target)
+{
+    painter.setTransform(platform::imageTransform(target));
+    if (target.clip.rectCount() == 1)
+    {
+        const QRect bounds = target.clip.boundingRect();
+        if (!platform::toImage(target, bounds).contains(target.image->rect()))
+            painter.setClipRect(bounds);
+    }
+    else
+        painter.setClipRegion(target.clip);
+}
+
 // Runs draw(painter) on every raster of the context, in device coordinates, inside its clip.
 template <typename Draw>
-void paintOn(HDC dc, Draw&& draw)
+void paintOn(const std::vector<DrawTarget>& targets, Draw&& draw)
 {
-    for (const DrawTarget& target : platform::drawTargets(dc))
+    for (const DrawTarget& target : targets)
     {
         if (!paintableFormat(target.image) || target.clip.isEmpty())
             continue;
         QPainter painter(target.image);
-        painter.setTransform(platform::imageTransform(target));
-        painter.setClipRegion(target.clip);
+        preparePainter(painter, target);
         draw(painter);
     }
 }
@@ -250,6 +324,18 @@ UPhysicalDrawDevice::UPhysicalDrawDevice(const UPhysicalDrawDevice& other)
 UPhysicalDrawDevice::~UPhysicalDrawDevice()
 {
     delete static_cast<QPainterPath*>(path_);
+}
+
+const std::vector<DrawTarget>& UPhysicalDrawDevice::targets()
+{
+    const bool keep = context_ && context_->kind == platform::DeviceContext::Kind::Image;
+    if (!keep || targetsContext_ != context_ || targetsChanges_ != context_->changes)
+    {
+        targets_ = platform::drawTargets(context_);
+        targetsContext_ = keep ? context_ : nullptr;
+        targetsChanges_ = keep ? context_->changes : 0;
+    }
+    return targets_;
 }
 
 bool UPhysicalDrawDevice::imagingAvailable()
@@ -496,7 +582,7 @@ void UPhysicalDrawDevice::drawDottedLine(UPoint from, UPoint to)
 {
     const int32_t max = getMaxCoordinate();
     const int32_t min = 0;
-    PixelWriter writer(context_, opaqueOf(pen_.color), applied_.rasterOperation);
+    PixelWriter writer(targets(), opaqueOf(pen_.color), applied_.rasterOperation);
     if (from.x == to.x || from.y == to.y)
     {
         const bool vertical = from.x == to.x && from.y != to.y;
@@ -558,13 +644,13 @@ void UPhysicalDrawDevice::drawSolidLine(UPoint from, UPoint to)
         if (width <= 1)
         {
             // Both end points are set.
-            PixelWriter writer(context_, color, applied_.rasterOperation);
+            PixelWriter writer(targets(), color, applied_.rasterOperation);
             writer.fill(vertical ? QRect(across, a, 1, b - a + 1) : QRect(a, across, b - a + 1, 1));
             return;
         }
         // A wide pen is centred on the line and ends flat at the end point.
         const int32_t half = width / 2;
-        PixelWriter writer(context_, color, applied_.rasterOperation);
+        PixelWriter writer(targets(), color, applied_.rasterOperation);
         writer.fill(vertical ? QRect(across - half, a, width, b - a) : QRect(a, across - half, b - a, width));
         return;
     }
@@ -577,7 +663,7 @@ void UPhysicalDrawDevice::drawSolidLine(UPoint from, UPoint to)
     if (width <= 1)
     {
         // Bresenham from the left end; the right end pixel is left out.
-        PixelWriter writer(context_, color, applied_.rasterOperation);
+        PixelWriter writer(targets(), color, applied_.rasterOperation);
         const int32_t dx = p2.x - p1.x;
         const int32_t dy = std::abs(p2.y - p1.y);
         const int32_t stepY = p2.y > p1.y ? 1 : -1;
@@ -602,7 +688,7 @@ void UPhysicalDrawDevice::drawSolidLine(UPoint from, UPoint to)
         return;
     }
     const int16_t rop = applied_.rasterOperation;
-    paintOn(context_,
+    paintOn(targets(),
             [&](QPainter& painter)
             {
                 painter.setCompositionMode(compositionOf(rop));
@@ -631,7 +717,7 @@ void UPhysicalDrawDevice::eraseRect(const URect& rect)
 {
     if (rect.isEmpty() || !prepareBrush())
         return;
-    PixelWriter writer(context_, 0xFFFFFFFF, kRopCopyPen);
+    PixelWriter writer(targets(), 0xFFFFFFFF, kRopCopyPen);
     writer.fill(toQRect(rect));
 }
 
@@ -660,7 +746,7 @@ void UPhysicalDrawDevice::fillRect(const URect& rect)
         return;
     if (!applied_.pattern)
     {
-        PixelWriter writer(context_, opaqueOf(brush_.color), kRopCopyPen);
+        PixelWriter writer(targets(), opaqueOf(brush_.color), kRopCopyPen);
         writer.fill(toQRect(area));
         return;
     }
@@ -685,7 +771,7 @@ void UPhysicalDrawDevice::drawRoundRect(const URect& rect, int32_t cornerDiamete
     const QColor outline = createdPen_ ? platform::toQColor(createdPen_->color) : QColor(Qt::black);
     const int penWidth = createdPen_ ? std::max(createdPen_->width, 1) : 1;
     const int16_t rop = applied_.rasterOperation;
-    paintOn(context_,
+    paintOn(targets(),
             [&](QPainter& painter)
             {
                 painter.setCompositionMode(compositionOf(rop));
@@ -700,7 +786,7 @@ void UPhysicalDrawDevice::invertRect(const URect& rect)
 {
     if (rect.isEmpty() || !applyClip() || !context_)
         return;
-    PixelWriter writer(context_, 0, PixelWriter::kInvert);
+    PixelWriter writer(targets(), 0, PixelWriter::kInvert);
     writer.fill(toQRect(rect));
 }
 
@@ -714,7 +800,7 @@ void UPhysicalDrawDevice::frameEllipse(const URect& rect)
     const int width = pen_.width > 1 ? pen_.width : 0;
     const Qt::PenStyle style = pen_.style != 0 ? Qt::DotLine : Qt::SolidLine;
     const int16_t rop = applied_.rasterOperation;
-    paintOn(context_,
+    paintOn(targets(),
             [&](QPainter& painter)
             {
                 painter.setCompositionMode(compositionOf(rop));
@@ -737,7 +823,7 @@ void UPhysicalDrawDevice::fillEllipse(const URect& rect)
         const QColor outline = QColor::fromRgb(opaqueOf(pen_.color));
         const int width = pen_.width > 1 ? pen_.width : 0;
         const int16_t rop = applied_.rasterOperation;
-        paintOn(context_,
+        paintOn(targets(),
                 [&](QPainter& painter)
                 {
                     painter.setCompositionMode(compositionOf(rop));
@@ -757,7 +843,7 @@ void UPhysicalDrawDevice::drawPolygon(const UPolygon& polygon)
     const QColor color = QColor::fromRgb(opaqueOf(pen_.color));
     const int width = pen_.width > 1 ? pen_.width : 0;
     const int16_t rop = applied_.rasterOperation;
-    paintOn(context_,
+    paintOn(targets(),
             [&](QPainter& painter)
             {
                 painter.setCompositionMode(compositionOf(rop));
@@ -773,7 +859,7 @@ void UPhysicalDrawDevice::fillPolygon(const UPolygon& polygon)
         return;
     const QPolygon points = toQPolygon(polygon);
     const QColor color = QColor::fromRgb(opaqueOf(brush_.color));
-    paintOn(context_,
+    paintOn(targets(),
             [&](QPainter& painter)
             {
                 painter.setPen(Qt::NoPen);
@@ -790,7 +876,7 @@ void UPhysicalDrawDevice::drawPolyline(const UPolygon& polygon)
     const QColor color = QColor::fromRgb(opaqueOf(pen_.color));
     const int width = pen_.width > 1 ? pen_.width : 0;
     const int16_t rop = applied_.rasterOperation;
-    paintOn(context_,
+    paintOn(targets(),
             [&](QPainter& painter)
             {
                 painter.setCompositionMode(compositionOf(rop));
@@ -812,14 +898,13 @@ void UPhysicalDrawDevice::drawString(const char* text, const UPoint& at)
     const QColor color = QColor::fromRgb(opaqueOf(font_.getColor()));
     const bool opaque = applied_.backgroundMode == OPAQUE;
     const QColor background = QColor::fromRgb(opaqueOf(brush_.color));
-    for (const DrawTarget& target : platform::drawTargets(context_))
+    for (const DrawTarget& target : targets())
     {
         if (!paintableFormat(target.image) || target.clip.isEmpty())
             continue;
         // Through the target's transform glyphs stay upright in a picture stored bottom first as well.
         QPainter painter(target.image);
-        painter.setTransform(platform::imageTransform(target));
-        painter.setClipRegion(target.clip);
+        preparePainter(painter, target);
         painter.setFont(font);
         const QFontMetrics metrics(font);
         if (opaque)
@@ -960,7 +1045,7 @@ void UPhysicalDrawDevice::strokePath(UDrawPath* path, bool build)
     const QPainterPath outline = *static_cast<QPainterPath*>(path_);
     const QColor color = QColor::fromRgb(opaqueOf(pen_.color));
     const int width = pen_.width > 1 ? pen_.width : 0;
-    paintOn(context_,
+    paintOn(targets(),
             [&](QPainter& painter)
             {
                 painter.setPen(QPen(color, width));
@@ -977,7 +1062,7 @@ void UPhysicalDrawDevice::fillPath(UDrawPath* path, bool build)
         return;
     const QPainterPath outline = *static_cast<QPainterPath*>(path_);
     const QColor color = QColor::fromRgb(opaqueOf(brush_.color));
-    paintOn(context_,
+    paintOn(targets(),
             [&](QPainter& painter)
             {
                 painter.setPen(Qt::NoPen);

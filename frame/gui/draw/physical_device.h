@@ -8,6 +8,7 @@
 #include "platform/window/bitmap.h"
 
 #include <string>
+#include <vector>
 
 class UView;
 class UDIBitmap;
@@ -148,7 +149,8 @@ private:
     struct Impl;
     void drawSolidLine(UPoint from, UPoint to);
     void drawDottedLine(UPoint from, UPoint to);
-    void selectCreated(HGDIOBJ object, HGDIOBJ& created, HGDIOBJ& initial);
+    // The rasters of the context; kept while a memory context's image and clip stay the same.
+    const std::vector<platform::DrawTarget>& targets();
 
     UPoint penPosition_;
     URect clip_ = initialClip();
@@ -162,6 +164,9 @@ private:
     HBRUSH createdBrush_ = nullptr;
     HPEN createdPen_ = nullptr;
     HFONT createdFont_ = nullptr;
+    std::vector<platform::DrawTarget> targets_;
+    HDC targetsContext_ = nullptr;
+    uint32_t targetsChanges_ = 0;
     bool recordingPath_ = false;
     void* path_ = nullptr; // QPainterPath while a path exists
 };

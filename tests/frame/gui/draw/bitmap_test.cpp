@@ -3,7 +3,11 @@
 
 #include "frame/gui/draw/dib.h"
 #include "frame/gui/draw/screen.h"
+#include "platform/shell/resources.h"
 #include "tests/frame/gui/draw/draw_test_support.h"
+
+#include <QBuffer>
+#include <span>
 
 using ardevorz::testing::Canvas;
 using ardevorz::testing::expectRect;
@@ -183,6 +187,61 @@ TEST_F(BitmapTest, CopyFromDeviceReadsTheWindow)
     EXPECT_EQ(bitmap.getHandle()->image.pixel(0, 0) & 0xFFFFFF, 0u);
     EXPECT_EQ(bitmap.getHandle()->image.pixel(5, 5) & 0xFFFFFF, 0xFFFFFFu);
     screen->release();
+}
+
+// A module with one bitmap resource (number 7 + 20000) that counts how often it is searched.
+class CountingModule : public platform::ResourceModule
+{
+public:
+    CountingModule() : ResourceModule(records()) {}
+    const platform::ResourceRecord* find(platform::ResourceType type, int id) const override
+    {
+        ++searches;
+        return ResourceModule::find(type, id);
+    }
+    static std::span<const platform::ResourceRecord> records()
+    {
+        static const QByteArray bytes = []
+        {
+            QImage image(3, 2, QImage::Format_RGB32);
+            image.fill(0xFF00FF00);
+            QByteArray data;
+            QBuffer buffer(&data);
+            buffer.open(QIODevice::WriteOnly);
+            image.save(&buffer, "PNG");
+            return data;
+        }();
+        static const platform::ResourceRecord table[] = {
+            {uint16_t(platform::ResourceType::Bitmap), 20007, reinterpret_cast<const unsigned char*>(bytes.data()),
+             reinterpret_cast<const unsigned char*>(bytes.data()) + bytes.size()}};
+        return table;
+    }
+    mutable int searches = 0;
+};
+
+TEST_F(BitmapTest, ResourceBitmapsLoadOnceAndAMissingOneIsLookedForOnce)
+{
+    CountingModule module;
+    UResLoader loader(module.instance());
+    UBitmapResource present(7 + 65536, &loader);
+    EXPECT_EQ(module.searches, 0);
+    EXPECT_EQ(present.getWidth(), 3);
+    EXPECT_EQ(present.getHeight(), 2);
+    Canvas canvas(8, 8);
+    EXPECT_TRUE(present.draw(canvas.device, URect(0, 0, 3, 2), URect(1, 1, 4, 3), UBitmap::kCopy));
+    EXPECT_EQ(canvas.at(1, 1), 0x00FF00u);
+    EXPECT_EQ(module.searches, 1);
+    UBitmapResource* copy = static_cast<UBitmapResource*>(present.clone());
+    EXPECT_TRUE(copy->isLoaded());
+    EXPECT_EQ(copy->getWidth(), 3);
+    copy->release();
+
+    UBitmapResource missing(8, &loader);
+    const int before = module.searches;
+    EXPECT_EQ(missing.getHandle(), nullptr);
+    EXPECT_TRUE(missing.draw(canvas.device, URect(0, 0, 3, 2), URect(4, 4, 8, 8), UBitmap::kCopy));
+    EXPECT_EQ(missing.getWidth(), 0);
+    EXPECT_EQ(module.searches, before + 1);
 }
 
 } // namespace
