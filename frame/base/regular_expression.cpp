@@ -113,6 +113,6 @@ bool CmRegularExpression::load(FArchive& archive)
     return true;
 }
 
-void CmObjectFilter::takeSettings(UView*, CmObject*)
+void CmObjectFilter::takeSettings(UView*, bool)
 {
 }

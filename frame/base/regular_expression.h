@@ -43,6 +43,7 @@ public:
     virtual const char* title() const = 0;
     // A new view holding the controls that edit the filter's settings.
     virtual UView* createView() = 0;
-    // Subclasses copy the edited settings back from their view.
-    virtual void takeSettings(UView* view, CmObject* context);
+    // A search calls it with finished false as it starts, and subclasses then fix the settings edited in view and
+    // lock their editing; with true when it has ended.
+    virtual void takeSettings(UView* view, bool finished);
 };
