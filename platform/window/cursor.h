@@ -6,6 +6,10 @@
 
 #include <QImage>
 #include <QPoint>
+#include <QSize>
+
+#include <cstdint>
+#include <vector>
 
 namespace platform
 {
@@ -16,10 +20,17 @@ struct CursorObject
     QImage image;        // ARGB32
     QPoint hotspot;
     bool shared = false; // loaded from a module's resources: one object per resource, never destroyed
+    // A cursor made from monochrome planes keeps them, rows top first, each row padded to 16 bits: the AND plane
+    // (1 transparent) and the XOR plane (1 white, or inverted where the AND bit is set).
+    QSize planeSize;
+    std::vector<uint8_t> andPlane;
+    std::vector<uint8_t> xorPlane;
 };
 
 // A cursor from an ARGB32 image; freed with DestroyCursor.
 HCURSOR createCursor(const QImage& image, QPoint hotspot);
+// The number of cursors made by createCursor or CreateCursor and not yet destroyed.
+int liveCursorCount();
 
 } // namespace platform
 
@@ -56,6 +67,12 @@ inline const char* const IDC_HELP = MAKEINTRESOURCE(IDC_HELP_ID);
 // resource of that number (MAKEINTRESOURCE; a .cur file gives its hotspot, other pictures have it at (0, 0)). Null
 // for anything else.
 HCURSOR LoadCursor(HINSTANCE instance, const char* name);
+// A cursor from two monochrome planes (rows top first, padded to 16 bits) with its hotspot; the image shows
+// transparent where AND is set and XOR clear, black where both are clear, white where only XOR is set, and black
+// where both are set (the platform inverts the screen there). Freed with DestroyCursor; null for a size that is not
+// positive or missing planes.
+HCURSOR CreateCursor(HINSTANCE instance, int xHotspot, int yHotspot, int width, int height, const void* andPlane,
+                     const void* xorPlane);
 BOOL DestroyCursor(HCURSOR cursor); // standard cursors are shared and stay
 // Shows the cursor (null: none) and answers the previous one.
 HCURSOR SetCursor(HCURSOR cursor);

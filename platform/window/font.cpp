@@ -62,6 +62,7 @@ namespace platform
 
 QFont toQFont(const LOGFONT& description)
 {
+    installStandardFontFaces();
     QFont font;
     font.setFamily(QString::fromUtf8(description.lfFaceName, int(::strnlen(description.lfFaceName, LF_FACESIZE))));
     font.setStyleHint(styleHintOf(description.lfPitchAndFamily));
@@ -99,6 +100,7 @@ std::vector<LOGFONT> enumerateFontFaces()
     std::vector<LOGFONT> faces;
     if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
         return faces;
+    installStandardFontFaces();
     std::set<QString> seen;
     for (const QString& family : QFontDatabase::families())
     {

@@ -70,6 +70,12 @@ void setFaceName(LOGFONT& description, const char* face);
 // platform enumerates, with its case as given. A later call for the same name replaces the substitute.
 void insertFontSubstitution(const char* face, const char* substitute);
 
+// Makes the faces the program names draw with installed families (Arial, Helv, MS Sans Serif and System with
+// Liberation Sans, Courier New with Liberation Mono, Times New Roman with Liberation Serif, the Japanese Gothic and
+// Mincho faces with IPAGothic and IPAMincho, Quenvar with DSEG7 Classic) and registers the Wingdings face file.
+// Runs once, when the GUI application exists; fonts and the face list call it. Substitutions made before stay.
+void installStandardFontFaces();
+
 // One description per typeface the platform can draw: the installed font families and the faces substituted
 // through insertFontSubstitution, each with charset (symbol faces 2, others 0) and pitch. Empty before the GUI
 // application exists.

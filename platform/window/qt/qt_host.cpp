@@ -15,6 +15,7 @@
 #include <QAbstractEventDispatcher>
 #include <QAbstractNativeEventFilter>
 #include <QBackingStore>
+#include <QBitmap>
 #include <QClipboard>
 #include <QCursor>
 #include <QDrag>
@@ -640,6 +641,36 @@ void QtHost::setCapture(SurfaceId surface)
         window->setMouseGrabEnabled(true);
 }
 
+namespace
+{
+
+// Qt's planes: bitmap 1 and mask 1 black, bitmap 0 and mask 1 white, mask 0 transparent. The platform's inverted
+// pixels (both planes set) show black.
+QCursor monochromeCursor(const platform::CursorObject& cursor)
+{
+    const QSize size = cursor.planeSize;
+    const size_t rowBytes = size_t((size.width() + 15) / 16 * 2);
+    QImage bitmap(size, QImage::Format_MonoLSB);
+    QImage mask(size, QImage::Format_MonoLSB);
+    bitmap.fill(0);
+    mask.fill(0);
+    for (int y = 0; y < size.height(); ++y)
+        for (int x = 0; x < size.width(); ++x)
+        {
+            const size_t at = size_t(y) * rowBytes + size_t(x / 8);
+            const int bit = 0x80 >> (x % 8);
+            const bool transparent = cursor.andPlane[at] & bit;
+            const bool white = cursor.xorPlane[at] & bit;
+            if (transparent && !white)
+                continue;
+            mask.setPixel(x, y, 1);
+            bitmap.setPixel(x, y, white && !transparent ? 0 : 1);
+        }
+    return QCursor(QBitmap::fromImage(bitmap), QBitmap::fromImage(mask), cursor.hotspot.x(), cursor.hotspot.y());
+}
+
+} // namespace
+
 void QtHost::applyCursor(SurfaceWindow* window)
 {
     if (!cursorSet_ && cursorShown_)
@@ -648,6 +679,8 @@ void QtHost::applyCursor(SurfaceWindow* window)
         window->setCursor(Qt::BlankCursor);
     else if (cursor_->standardId)
         window->setCursor(shapeOf(cursor_->standardId));
+    else if (!cursor_->andPlane.empty())
+        window->setCursor(monochromeCursor(*cursor_));
     else
         window->setCursor(QCursor(QPixmap::fromImage(cursor_->image), cursor_->hotspot.x(), cursor_->hotspot.y()));
 }
