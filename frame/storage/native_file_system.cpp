@@ -7,6 +7,7 @@
 #include "frame/storage/native_file_iterator.h"
 #include "frame/storage/native_path.h"
 #include "frame/storage/shared_bodies.h"
+#include "frame/storage/url_stream.h"
 #include "platform/shell/folders.h"
 
 #include <cstdlib>
@@ -214,6 +215,11 @@ FFileStream* FNFileSystem::openStream(const FPath& path, int32_t flags, int32_t*
 
 bool FNFileSystem::closeStream(FStream* stream, int32_t* errorCode, CmStringValue* errorText)
 {
+    if (stream && stream->isKindOf("FUrlStream"))
+    {
+        static_cast<FUrlStream*>(stream)->close();
+        stream->release();
+    }
     if (!stream || !stream->isKindOf("FFileStream"))
     {
         report(errorCode, 0);

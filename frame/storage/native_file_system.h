@@ -13,6 +13,7 @@
 
 class CmContainer;
 class FFileType;
+class FUrl;
 class UView;
 // The window handle of platform/window/types.h.
 struct HWND__;
@@ -59,7 +60,12 @@ public:
     // kWrite reads unbuffered in whole sectors where the file system allows it.
     FFileStream* openStream(const FPath& path, int32_t flags, int32_t* errorCode = nullptr,
                             CmStringValue* errorText = nullptr) override;
-    // Closes and releases a file stream; the outputs receive the first error the stream recorded. Always true.
+    // A URL opened for reading answers openUrlStream: the stream of its protocol handler with a reference for the
+    // caller, or null (frame/storage/url_stream.cpp).
+    FStream* openStream(FUrl& url, int32_t flags);
+    FStream* openUrlStream(FUrl& url);
+    // Closes and releases a file stream; the outputs receive the first error the stream recorded. A URL stream is
+    // closed and released; any other stream is left alone. Always true.
     bool closeStream(FStream* stream, int32_t* errorCode = nullptr, CmStringValue* errorText = nullptr) override;
     // True when the file is gone afterwards (a symbolic link is removed, never its target).
     bool deleteFile(const FPath& path) override;
