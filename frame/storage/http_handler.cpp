@@ -214,6 +214,8 @@ FUrlHttpHandler::~FUrlHttpHandler()
 {
     if (FMessenger* messenger = FMessenger::instance())
         messenger->cancel(this);
+    // A connection its caller never closed is closed here rather than left open.
+    close();
 }
 
 int32_t FUrlHttpHandler::handleMessage(FMessage& message)

@@ -28,7 +28,7 @@ public:
     // Shares the URL and the stream (with a reference of its own); a condition of its own.
     FUrlHttpHandler(const FUrlHttpHandler& other);
     FUrlHttpHandler& operator=(const FUrlHttpHandler&) = delete;
-    // Cancels a login question still queued for this handler; the stream is FUrlHandler::close's.
+    // Cancels a login question still queued for this handler and closes a stream still held.
     ~FUrlHttpHandler() override;
 
     // "authenticate WWW", on the main thread: asks for the login and wakes the fetching thread. 1 for it, else 0.

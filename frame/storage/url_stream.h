@@ -21,6 +21,8 @@ public:
     explicit FUrlFileHandler(FUrl* url = nullptr) : FUrlHandler(url) {}
     // Shares the stream, with a reference of its own.
     FUrlFileHandler(const FUrlFileHandler& other);
+    // Closes a file still open.
+    ~FUrlFileHandler() override { close(); }
 
     // Opens the file; false for a missing file, a folder or a file that cannot be read.
     bool open() override;
