@@ -215,6 +215,22 @@ void paintOn(const std::vector<DrawTarget>& targets, Draw&& draw)
     }
 }
 
+// Draws outlines with the device's pen: its colour, width, dotted style and raster operation, no fill.
+template <typename Draw>
+void strokeOn(const std::vector<DrawTarget>& targets, const UPen& pen, int16_t rop, Draw&& draw)
+{
+    const QPen outline(QColor::fromRgb(opaqueOf(pen.color)), pen.width > 1 ? pen.width : 0,
+                       pen.style != 0 ? Qt::DotLine : Qt::SolidLine);
+    paintOn(targets,
+            [&](QPainter& painter)
+            {
+                painter.setCompositionMode(compositionOf(rop));
+                painter.setPen(outline);
+                painter.setBrush(Qt::NoBrush);
+                draw(painter);
+            });
+}
+
 QRect toQRect(const URect& rect)
 {
     return QRect(rect.left, rect.top, rect.getWidth(), rect.getHeight());
@@ -553,6 +569,13 @@ void UPhysicalDrawDevice::setBrush(int32_t colorIndex)
     brush_.style = 1;
 }
 
+void UPhysicalDrawDevice::moveTo(const UPoint& target)
+{
+    penPosition_ = target;
+    if (recordingPath_)
+        static_cast<QPainterPath*>(path_)->moveTo(target.x, target.y);
+}
+
 void UPhysicalDrawDevice::move(const UPoint& delta)
 {
     penPosition_.x += delta.x;
@@ -796,18 +819,9 @@ void UPhysicalDrawDevice::frameEllipse(const URect& rect)
 {
     if (rect.isEmpty() || !preparePen())
         return;
-    const QColor color = QColor::fromRgb(opaqueOf(pen_.color));
-    const int width = pen_.width > 1 ? pen_.width : 0;
-    const Qt::PenStyle style = pen_.style != 0 ? Qt::DotLine : Qt::SolidLine;
-    const int16_t rop = applied_.rasterOperation;
-    paintOn(targets(),
-            [&](QPainter& painter)
-            {
-                painter.setCompositionMode(compositionOf(rop));
-                painter.setPen(QPen(color, width, style));
-                painter.setBrush(Qt::NoBrush);
-                painter.drawEllipse(QRectF(rect.left, rect.top, rect.getWidth() - 1, rect.getHeight() - 1));
-            });
+    strokeOn(targets(), pen_, applied_.rasterOperation,
+             [&](QPainter& painter)
+             { painter.drawEllipse(QRectF(rect.left, rect.top, rect.getWidth() - 1, rect.getHeight() - 1)); });
 }
 
 void UPhysicalDrawDevice::fillEllipse(const URect& rect)
@@ -840,17 +854,7 @@ void UPhysicalDrawDevice::drawPolygon(const UPolygon& polygon)
     if (polygon.pointCount() < 2 || !preparePen())
         return;
     const QPolygon points = toQPolygon(polygon);
-    const QColor color = QColor::fromRgb(opaqueOf(pen_.color));
-    const int width = pen_.width > 1 ? pen_.width : 0;
-    const int16_t rop = applied_.rasterOperation;
-    paintOn(targets(),
-            [&](QPainter& painter)
-            {
-                painter.setCompositionMode(compositionOf(rop));
-                painter.setPen(QPen(color, width, pen_.style != 0 ? Qt::DotLine : Qt::SolidLine));
-                painter.setBrush(Qt::NoBrush);
-                painter.drawPolygon(points);
-            });
+    strokeOn(targets(), pen_, applied_.rasterOperation, [&](QPainter& painter) { painter.drawPolygon(points); });
 }
 
 void UPhysicalDrawDevice::fillPolygon(const UPolygon& polygon)
@@ -873,16 +877,7 @@ void UPhysicalDrawDevice::drawPolyline(const UPolygon& polygon)
     if (polygon.pointCount() < 2 || !preparePen())
         return;
     const QPolygon points = toQPolygon(polygon);
-    const QColor color = QColor::fromRgb(opaqueOf(pen_.color));
-    const int width = pen_.width > 1 ? pen_.width : 0;
-    const int16_t rop = applied_.rasterOperation;
-    paintOn(targets(),
-            [&](QPainter& painter)
-            {
-                painter.setCompositionMode(compositionOf(rop));
-                painter.setPen(QPen(color, width, pen_.style != 0 ? Qt::DotLine : Qt::SolidLine));
-                painter.drawPolyline(points);
-            });
+    strokeOn(targets(), pen_, applied_.rasterOperation, [&](QPainter& painter) { painter.drawPolyline(points); });
 }
 
 // ---- Text ---------------------------------------------------------------------------------------------------
@@ -1043,15 +1038,7 @@ void UPhysicalDrawDevice::strokePath(UDrawPath* path, bool build)
     if (!path_ || !preparePen())
         return;
     const QPainterPath outline = *static_cast<QPainterPath*>(path_);
-    const QColor color = QColor::fromRgb(opaqueOf(pen_.color));
-    const int width = pen_.width > 1 ? pen_.width : 0;
-    paintOn(targets(),
-            [&](QPainter& painter)
-            {
-                painter.setPen(QPen(color, width));
-                painter.setBrush(Qt::NoBrush);
-                painter.drawPath(outline);
-            });
+    strokeOn(targets(), pen_, applied_.rasterOperation, [&](QPainter& painter) { painter.drawPath(outline); });
 }
 
 void UPhysicalDrawDevice::fillPath(UDrawPath* path, bool build)
@@ -1088,10 +1075,9 @@ void UPhysicalDrawDevice::clipToPath(UDrawPath* path)
         CombineRgn(clip, clip, piece, RGN_OR);
         DeleteObject(piece);
     }
+    // The applied clip stays as recorded: the path's region holds until the device's clip changes.
     SelectClipRgn(context_, clip);
     DeleteObject(clip);
-    // The context's clip is no longer the applied rectangle.
-    applied_.clip = URect(-299999, -299999, 299999, 299999);
 }
 
 void UPhysicalDrawDevice::setClipRect(const URect& rect)

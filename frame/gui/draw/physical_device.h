@@ -54,7 +54,7 @@ public:
     ~UPhysicalDrawDevice() override;
 
     void lineTo(const UPoint& target) override;
-    void moveTo(const UPoint& target) override { penPosition_ = target; }
+    void moveTo(const UPoint& target) override;
     void move(const UPoint& delta) override;
     void drawLines(int32_t* coordinates, int32_t count) override;
     void eraseRect(const URect& rect) override;

@@ -317,4 +317,50 @@ TEST_F(PhysicalDeviceTest, EllipsesAndPolygonsStayInsideTheirBounds)
     EXPECT_EQ(canvas.at(18, 18), 0xFF0000u);
 }
 
+// A square traced at its transform: offset plus scale times (2, 2) .. (6, 6).
+class SquarePath : public UDrawPath
+{
+public:
+    void trace(UPhysicalDrawDevice& device) override
+    {
+        device.beginPath();
+        device.moveTo(UPoint(offsetX + 2 * scaleX, offsetY + 2 * scaleY));
+        device.lineTo(UPoint(offsetX + 6 * scaleX, offsetY + 2 * scaleY));
+        device.lineTo(UPoint(offsetX + 6 * scaleX, offsetY + 6 * scaleY));
+        device.lineTo(UPoint(offsetX + 2 * scaleX, offsetY + 6 * scaleY));
+        device.closeFigure();
+        device.endPath();
+    }
+};
+
+TEST_F(PhysicalDeviceTest, PathsFillStrokeAndClip)
+{
+    SquarePath path;
+    Canvas canvas(16, 16);
+    canvas.device->setBrush(UColor::kRed);
+    canvas.device->fillPath(&path, true);
+    EXPECT_EQ(canvas.at(4, 4), 0xFF0000u);
+    EXPECT_EQ(canvas.at(8, 8), 0xFFFFFFu);
+    // Tracing draws nothing by itself.
+    Canvas traced(16, 16);
+    path.trace(*traced.device);
+    EXPECT_TRUE(traced.changed().empty());
+    traced.device->setPen(UColor::kBlack);
+    traced.device->strokePath(&path, false);
+    EXPECT_EQ(traced.at(2, 4), 0u);
+    EXPECT_EQ(traced.at(4, 4), 0xFFFFFFu);
+    // The path's region becomes the clip.
+    Canvas clipped(16, 16);
+    clipped.device->setBrush(UColor::kBlue);
+    clipped.device->fillRect(URect(0, 0, 1, 1));
+    clipped.device->clipToPath(&path);
+    clipped.device->fillRect(URect(0, 0, 16, 16));
+    EXPECT_EQ(clipped.at(4, 4), 0x0000FFu);
+    EXPECT_EQ(clipped.at(10, 10), 0xFFFFFFu);
+    // A new device clip replaces the path's region.
+    clipped.device->setClipRect(URect(8, 8, 12, 12));
+    clipped.device->fillRect(URect(0, 0, 16, 16));
+    EXPECT_EQ(clipped.at(10, 10), 0x0000FFu);
+}
+
 } // namespace
