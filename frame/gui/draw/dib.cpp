@@ -167,6 +167,14 @@ void UDIBitmap::premultiply()
     }
 }
 
+void UDIBitmap::unpremultiply(const uint8_t* pixel, uint8_t* out)
+{
+    const uint32_t a = pixel[3];
+    for (int c = 0; c < 3; ++c)
+        out[c] = a == 0 || a == 255 ? pixel[c] : uint8_t(std::min<uint32_t>(255, (pixel[c] * 256u + a / 2) / a));
+    out[3] = uint8_t(a);
+}
+
 void UDIBitmap::finishLoading()
 {
     if (getBitDepth() == 32)

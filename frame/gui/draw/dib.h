@@ -9,6 +9,9 @@
 
 #include <vector>
 
+class FPath;
+class FStream;
+
 class UDibPalette : public UAbstractPalette
 {
     FCLASS_DECLARE(UDibPalette)
@@ -49,6 +52,11 @@ public:
     UDIBitmap();
     // Opacity 255; a depth below 16 takes its colour table from the palette.
     UDIBitmap(const UPoint& size, int32_t depth, UAbstractPalette* palette);
+    // Read by the graphic file handler of the path's file type, or of the type detected in the stream's first bytes
+    // (the stream then carries that type, or the bitmap file type when none was detected). depth 0 keeps the
+    // file's; 1 x 1 without pixels when nothing could be read.
+    UDIBitmap(const FPath& path, int32_t depth);
+    UDIBitmap(FStream* stream, int32_t depth);
     // Always 32 bits: the other's pixels and opacity.
     UDIBitmap(const UDIBitmap& other);
     UDIBitmap& operator=(const UDIBitmap&) = delete;
@@ -83,6 +91,8 @@ public:
 
     // Colour times alpha >> 8 at 32 bits; alpha 0 clears the pixel, 255 leaves it.
     void premultiply();
+    // The straight colour of one premultiplied pixel (blue, green, red, alpha) into out.
+    static void unpremultiply(const uint8_t* pixel, uint8_t* out);
     void finishLoading();
     void setAlphaChannel(uint8_t value);
     int32_t getColorCount() const;
