@@ -1,7 +1,12 @@
 #include "frame/gui/skin/ui_description.h"
 
+#include "frame/gui/draw/dib.h"
+#include "frame/gui/draw/skin_bitmap.h"
+
+#include <cstring>
 #include <map>
 #include <mutex>
+#include <new>
 
 FCLASS_DEFINE_NO_FACTORY(UIDescriptor, FShared, 0)
 FCLASS_DEFINE_NO_FACTORY(UIDescription, FShared, 0)
@@ -87,6 +92,95 @@ UIDescription::~UIDescription()
     replace(scheme_, nullptr);
     releaseAll(resources_);
     releaseAll(templates_);
+    for (NamedCollection& named : collections_)
+        if (named.collection)
+            named.collection->release();
+    for (NamedBitmap& named : bitmaps_)
+        named.bitmap->release();
+}
+
+UIDescriptionEntry* UIDescription::section(int32_t kind)
+{
+    for (UIDescriptionEntry* cached : sections_)
+        if (cached->kind() == kind)
+            return cached;
+    UIDescriptionEntry* found = nullptr;
+    for (int32_t i = 0; i < root_.countChildren() && !found; ++i)
+        if (root_.getChild(i)->kind() == kind)
+            found = root_.getChild(i);
+    if (!found)
+    {
+        found = new UIDescriptionEntry(kind);
+        root_.addChild(found);
+    }
+    sections_.push_back(found);
+    return found;
+}
+
+bool UIDescription::hasSchemeEntries() const
+{
+    for (int32_t i = 0; i < root_.countChildren(); ++i)
+        if (root_.getChild(i)->kind() == UIDescriptionEntry::kScheme && root_.getChild(i)->countChildren() > 0)
+            return true;
+    return false;
+}
+
+void UIDescription::addBitmap(const char* name, UDIBitmap* bitmap, const UColor* transparentColor)
+{
+    if (!bitmap)
+        return;
+    if (!name || !*name)
+    {
+        bitmap->release();
+        return;
+    }
+    bitmaps_.push_back({name, bitmap, transparentColor ? std::make_unique<UColor>(*transparentColor) : nullptr});
+}
+
+void UIDescription::addBitmapCollection(const char* name, std::vector<std::string> bitmapNames)
+{
+    if (name && *name)
+        collections_.push_back({name, std::move(bitmapNames), nullptr});
+}
+
+UDIBitmap* UIDescription::getBitmap(const char* name, bool applyTransparentColor)
+{
+    if (!name || !*name)
+        return nullptr;
+    for (NamedBitmap& named : bitmaps_)
+        if (named.name == name)
+        {
+            if (applyTransparentColor && named.transparentColor)
+                named.bitmap->setTransparentColor(*named.transparentColor);
+            return named.bitmap;
+        }
+    return nullptr;
+}
+
+UBitmapCollection* UIDescription::getBitmapCollection(const char* name)
+{
+    if (!name || !*name)
+        return nullptr;
+    for (NamedCollection& named : collections_)
+        if (named.name == name)
+        {
+            if (!named.collection)
+            {
+                named.collection = new (std::nothrow) UBitmapCollection;
+                if (!named.collection)
+                    return nullptr;
+                for (const std::string& bitmapName : named.bitmapNames)
+                    if (UDIBitmap* bitmap = getBitmap(bitmapName.c_str(), true))
+                    {
+                        bitmap->retain();
+                        named.collection->add(bitmap);
+                    }
+                named.collection->select(0);
+            }
+            named.collection->retain();
+            return named.collection;
+        }
+    return nullptr;
 }
 
 void UIDescription::setHeader(UIDescriptor* header)

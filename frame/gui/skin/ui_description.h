@@ -1,14 +1,23 @@
 #pragma once
 // UIDescription: a user-interface description (a skin) as trees of description elements: the header, the resources,
 // the scheme and the templates. UIDescriptor is the element: made by its class id, it reads and writes its own
-// binary form and owns its children. Element classes register a factory under their class id.
+// binary form and owns its children. Element classes register a factory under their class id. The description also
+// holds the entry tree of a skin read from its XML text (a root entry with its sections) and hands out the skin's
+// bitmaps and bitmap collections by name.
 
 #include "frame/base/shared.h"
+#include "frame/base/string.h"
+#include "frame/gui/draw/color.h"
+#include "frame/gui/skin/description_entry.h"
 
 #include <cstdint>
+#include <memory>
+#include <string>
 #include <vector>
 
 class FStream;
+class UBitmapCollection;
+class UDIBitmap;
 
 class UIDescriptor : public FShared
 {
@@ -64,7 +73,44 @@ public:
     const std::vector<UIDescriptor*>& resources() const { return resources_; }
     const std::vector<UIDescriptor*>& templates() const { return templates_; }
 
+    // The entry tree: the root (kind 2) and its sections. A section is the one found before, else the root's first
+    // child of that kind, else a new empty section appended to the root.
+    UIDescriptionEntry* root() { return &root_; }
+    UIDescriptionEntry* section(int32_t kind);
+    UIDescriptionEntry* schemeSection() { return section(UIDescriptionEntry::kScheme); }
+    // Whether the root holds a scheme section with at least one entry.
+    bool hasSchemeEntries() const;
+
+    // Names a skin bitmap (taking over the caller's reference) with the element's transparent colour, if any. The
+    // skin's reader does this as it reads the picture files.
+    void addBitmap(const char* name, UDIBitmap* bitmap, const UColor* transparentColor = nullptr);
+    // Names a collection of the named bitmaps, built on first use with the first one current.
+    void addBitmapCollection(const char* name, std::vector<std::string> bitmapNames);
+    // The skin bitmap of the name, with its transparent colour set when asked; the description keeps its reference
+    // (the caller retains what it keeps). Null for an empty or unknown name.
+    UDIBitmap* getBitmap(const char* name, bool applyTransparentColor);
+    // The collection of the name, retained for the caller; null for an unknown name.
+    UBitmapCollection* getBitmapCollection(const char* name);
+
 private:
+    struct NamedBitmap
+    {
+        std::string name;
+        UDIBitmap* bitmap;
+        std::unique_ptr<UColor> transparentColor;
+    };
+    struct NamedCollection
+    {
+        std::string name;
+        std::vector<std::string> bitmapNames;
+        UBitmapCollection* collection = nullptr;
+    };
+
+    UIDescriptionEntry root_{UIDescriptionEntry::kRoot};
+    std::vector<UIDescriptionEntry*> sections_;
+    std::vector<NamedBitmap> bitmaps_;
+    std::vector<NamedCollection> collections_;
+
     UIDescriptor* header_ = nullptr;
     UIDescriptor* scheme_ = nullptr;
     std::vector<UIDescriptor*> resources_;
