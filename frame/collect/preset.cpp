@@ -570,7 +570,7 @@ int32_t FPresetList::addPreset(CmObject* object, const char* name, bool canModif
             object->release();
         return -1;
     }
-    preset->setFlags(canModify ? FPreset::kCanModify : 0);
+    preset->setFlags(canModify ? uint32_t(FPreset::kCanModify) : 0u);
     if (index == -1)
         return presets_.add(preset) ? presets_.count() - 1 : -1;
     return presets_.insertAt(index, preset) ? index : -1;
@@ -943,7 +943,7 @@ int32_t FFilePresetList::addPreset(CmObject* object, const char* name, bool canM
         path->release();
         return -1;
     }
-    preset->setFlags(canModify ? FPreset::kCanModify : 0);
+    preset->setFlags(canModify ? uint32_t(FPreset::kCanModify) : 0u);
     if (!presets_.add(preset))
     {
         preset->release();
