@@ -76,6 +76,8 @@ public:
 
     FCompressionEngine* engine() const { return engine_; }
     int32_t expandedSize() const { return expandedSize_; }
+    // The stream the compressed data is read from or written to.
+    FStream* innerStream() const { return inner_; }
 
 private:
     FStream* inner_ = nullptr;
