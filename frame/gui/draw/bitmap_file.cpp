@@ -246,6 +246,8 @@ bool UBitmapFileHandler::read(UDIBitmap* bitmap, FStream* stream, int32_t depth,
 
 bool UBitmapFileHandler::write(UDIBitmap* bitmap, FStream* stream, int32_t)
 {
+    // A failed save shows the error text: an earlier reading failure's message must not stand for it.
+    errorText = nullptr;
     if (!bitmap || !stream || !bitmap->getPixels())
         return false;
     const int32_t source = bitmap->getBitDepth();
@@ -283,20 +285,21 @@ bool UBitmapFileHandler::write(UDIBitmap* bitmap, FStream* stream, int32_t)
     }
     const int16_t swap = stream->byteSwap;
     stream->byteSwap = 0;
-    stream->writeBytes(head.data(), int32_t(head.size()));
+    // A short write (a full disk, a fixed block) fails the save.
+    bool written = stream->writeBytes(head.data(), int32_t(head.size()));
     std::vector<uint8_t> row(static_cast<size_t>(rowSize));
-    for (int32_t y = height - 1; y >= 0; --y)
+    for (int32_t y = height - 1; written && y >= 0; --y)
     {
         const uint8_t* pixels = bitmap->getRow(y);
         if (source == 32)
         {
             for (int32_t x = 0; x < width; ++x)
                 std::memcpy(row.data() + size_t(x) * 3, pixels + size_t(x) * 4, 3);
-            stream->writeBytes(row.data(), int32_t(rowSize));
+            written = stream->writeBytes(row.data(), int32_t(rowSize));
         }
         else
-            stream->writeBytes(pixels, int32_t(rowSize));
+            written = stream->writeBytes(pixels, int32_t(rowSize));
     }
     stream->byteSwap = swap;
-    return true;
+    return written;
 }

@@ -20,7 +20,7 @@ public:
     bool read(UDIBitmap* bitmap, FStream* stream, int32_t depth, int32_t flags, FIDAttributes* attributes) override;
     bool canWrite() override { return true; }
     // 24 bits for a 32-bit bitmap (alpha dropped), else the bitmap's depth with its colour table; little-endian
-    // whatever the stream's swap flag. False for depths without a file row form.
+    // whatever the stream's swap flag. False for depths without a file row form. Clears errorText first.
     bool write(UDIBitmap* bitmap, FStream* stream, int32_t options) override;
     const char* getErrorText() override { return errorText.chars() ? errorText.chars() : ""; }
 

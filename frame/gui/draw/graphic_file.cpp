@@ -1,13 +1,17 @@
 #include "frame/gui/draw/graphic_file.h"
 
+#include "frame/collect/array.h"
 #include "frame/collect/attribute_value.h"
 #include "frame/collect/dictionary.h"
 #include "frame/collect/linked_list.h"
 #include "frame/collect/message.h"
 #include "frame/gui/draw/bitmap_file.h"
 #include "frame/gui/draw/dib.h"
+#include "frame/gui/draw/image_options.h"
 #include "frame/gui/draw/png_file.h"
 #include "frame/gui/draw/psd_file.h"
+#include "frame/gui/view/alert.h"
+#include "frame/gui/view/view.h"
 #include "frame/storage/file_type.h"
 #include "frame/storage/native_file_system.h"
 #include "frame/storage/path.h"
@@ -17,6 +21,7 @@
 
 FCLASS_DEFINE(UGraphicFormat, CmObject, 0)
 FCLASS_DEFINE_NO_FACTORY(UGraphicFileHandler, FShared, 0)
+FCLASS_DEFINE(UGraphicMetaInfo, FShared, 0)
 
 void UGraphicFormat::store(FIDAttributes* attributes, const UGraphicFormat& format)
 {
@@ -95,6 +100,39 @@ void UGraphicFileHandler::collectFileTypes(CmLinkedList& list, bool writableOnly
     }
 }
 
+FNPath* UGraphicFileHandler::askSavePath(const char* title, CmObject* folder, UView* extensionView)
+{
+    CmLinkedList types;
+    types.setOwnership(CmContainer::kOwned);
+    collectFileTypes(types, true);
+    const int32_t index = types.indexOf(&UBitmapFileHandler::fileType());
+    FNPath* start = folder && folder->isKindOf("FNPath") ? static_cast<FNPath*>(folder) : nullptr;
+    return FNFileSystem::instance().selectFileToSave(title, &types, int16_t(index), start, nullptr, extensionView, 0,
+                                                     nullptr);
+}
+
+UGraphicMetaInfo::UGraphicMetaInfo(const UGraphicMetaInfo& other) : FShared(other)
+{
+    if (!other.values)
+        return;
+    values = new CmArray(other.values->count());
+    values->setOwnership(CmContainer::kOwned);
+    for (int32_t i = 0; i < other.values->count(); ++i)
+    {
+        CmObject* value = other.values->at(i);
+        const bool transient = value && value->isKindOf("FAttributeValue") &&
+                               (static_cast<FAttributeValue*>(value)->flags() & FAttributeValue::kTransient);
+        if (value && !transient)
+            values->add(value->clone());
+    }
+}
+
+UGraphicMetaInfo::~UGraphicMetaInfo()
+{
+    if (values)
+        values->release();
+}
+
 UDIBitmap::UDIBitmap(const FPath& path, int32_t depth) : UDIBitmap()
 {
     UGraphicFileHandler::ensureBuiltInHandlers();
@@ -123,7 +161,7 @@ UDIBitmap::UDIBitmap(FStream* stream, int32_t depth) : UDIBitmap()
         handler->read(this, stream, depth, 0, nullptr);
 }
 
-bool saveBitmapToFile(UDIBitmap* bitmap, FStream* stream, bool, int32_t options)
+bool saveBitmapToFile(UDIBitmap* bitmap, FStream* stream, bool ask, int32_t options)
 {
     UGraphicFileHandler::ensureBuiltInHandlers();
     if (!bitmap || !stream)
@@ -131,5 +169,23 @@ bool saveBitmapToFile(UDIBitmap* bitmap, FStream* stream, bool, int32_t options)
     UGraphicFileHandler* handler = UGraphicFileHandler::findHandler(&stream->fileType());
     if (!handler)
         handler = UGraphicFileHandler::findHandler(&UBitmapFileHandler::fileType());
-    return handler && handler->write(bitmap, stream, options);
+    if (!handler)
+        return false;
+    if (ask)
+    {
+        if (UView* view = handler->createOptionsView())
+        {
+            UImageOptionsDialog dialog(view);
+            if (dialog.runModal() != UImageOptionsDialog::kConfirmed)
+                return false;
+        }
+    }
+    const bool written = handler->write(bitmap, stream, options);
+    if (!written && ask)
+    {
+        const char* text = handler->getErrorText();
+        if (text && *text)
+            UAlert::show(text, nullptr);
+    }
+    return written;
 }

@@ -7,11 +7,14 @@
 
 #include <cstdint>
 
+class CmArray;
 class CmLinkedList;
 class FFileType;
 class FIDAttributes;
+class FNPath;
 class FStream;
 class UDIBitmap;
+class UView;
 
 class UGraphicFormat : public CmObject
 {
@@ -61,7 +64,7 @@ public:
     virtual bool canWrite() { return false; }
     virtual bool write(UDIBitmap*, FStream*, int32_t) { return false; }
     // A new view of the writing options, owned by the caller; null when the handler has none.
-    virtual CmObject* createOptionsView() { return nullptr; }
+    virtual UView* createOptionsView() { return nullptr; }
     // The last failure's text (empty when none), or null when the handler keeps none.
     virtual const char* getErrorText() { return nullptr; }
 
@@ -73,9 +76,28 @@ public:
     static void ensureBuiltInHandlers();
     // Appends a copy of each registered type, in registration order, whose handler can write when writableOnly.
     static void collectFileTypes(CmLinkedList& list, bool writableOnly);
+    // Asks for a file to save an image in among the writable types, the bitmap type preselected. The selection
+    // starts in folder when that is a native path (which then takes the chosen file's folder); extensionView is
+    // shown in the selector. The chosen path for the caller, or null.
+    static FNPath* askSavePath(const char* title, CmObject* folder, UView* extensionView);
 };
 
-// Writes the bitmap with the handler of the stream's file type (the bitmap handler when none). ask lets the
-// handler's options be edited first and shows its error text on failure; both need a dialog and an alert, so ask
-// is honoured only by handlers without options here.
+// UGraphicMetaInfo: attribute values describing an image, made by class name; a copy leaves out the transient
+// values.
+class UGraphicMetaInfo : public FShared
+{
+    FCLASS_DECLARE(UGraphicMetaInfo)
+public:
+    UGraphicMetaInfo() = default;
+    UGraphicMetaInfo(const UGraphicMetaInfo& other);
+    UGraphicMetaInfo& operator=(const UGraphicMetaInfo&) = delete;
+    ~UGraphicMetaInfo() override;
+
+    // The attribute values, owned; null until someone makes the list.
+    CmArray* values = nullptr;
+};
+
+// Writes the bitmap with the handler of the stream's file type (the bitmap handler when none). With ask, a handler
+// that has writing options lets the user edit them first in the "Image Options" dialog (nothing is written when it
+// ends cancelled), and a failed write shows the handler's error text in an alert.
 bool saveBitmapToFile(UDIBitmap* bitmap, FStream* stream, bool ask, int32_t options);

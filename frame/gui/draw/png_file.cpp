@@ -1,7 +1,10 @@
 #include "frame/gui/draw/png_file.h"
 
+#include "frame/gui/controls/control.h"
 #include "frame/gui/controls/value.h"
 #include "frame/gui/draw/dib.h"
+#include "frame/gui/draw/image_options.h"
+#include "frame/gui/draw/scheme.h"
 #include "frame/gui/skin/translated_string.h"
 #include "frame/storage/file_type.h"
 #include "frame/storage/stream.h"
@@ -14,6 +17,7 @@
 #include <vector>
 
 FCLASS_DEFINE(PngFileHandler, UGraphicFileHandler, 0)
+FCLASS_DEFINE(PngOptionsView, UView, 0)
 
 namespace
 {
@@ -39,9 +43,12 @@ void readData(png_structp png, png_bytep data, size_t length)
         png_error(png, "Read Error");
 }
 
+// A short write (a full disk, a fixed block) is an error: the save must not report success.
 void writeData(png_structp png, png_bytep data, size_t length)
 {
-    static_cast<FStream*>(png_get_io_ptr(png))->writeBytes(data, int32_t(length));
+    auto* stream = static_cast<FStream*>(png_get_io_ptr(png));
+    if (length > 0x7fffffff || !stream->writeBytes(data, int32_t(length)))
+        png_error(png, "Write Error");
 }
 
 void flushData(png_structp png)
@@ -206,6 +213,8 @@ bool PngFileHandler::read(UDIBitmap* bitmap, FStream* stream, int32_t, int32_t f
 
 bool PngFileHandler::write(UDIBitmap* bitmap, FStream* stream, int32_t)
 {
+    // A failed save shows the error text: an earlier reading failure's message must not stand for it.
+    errorText = nullptr;
     if (!bitmap || !stream || !bitmap->getPixels() || bitmap->getBitDepth() < 24)
         return false;
     const bool alpha = bitmap->getBitDepth() == 32;
@@ -227,4 +236,38 @@ bool PngFileHandler::write(UDIBitmap* bitmap, FStream* stream, int32_t)
     char software[256];
     std::snprintf(software, sizeof software, "Created by %s %s", ARDEVORZ_NAME, ARDEVORZ_VERSION);
     return writePng(this, stream, rows.data(), width, height, alpha, interlaceOption->getValue() != 0, software);
+}
+
+UView* PngFileHandler::createOptionsView()
+{
+    return new PngOptionsView(interlaceOption);
+}
+
+PngOptionsView::PngOptionsView(UValue* interlaceOption)
+    : UView(URect(), UTranslatedString("Portable Network Graphics").text()),
+      scheme_(&UImageOptionsDialog::schemeOr(UScheme::currentScheme))
+{
+    scheme_->retain();
+    const int32_t margin = scheme_->getMetric(UScheme::kMargin);
+    if (interlaceOption)
+        interlaceOption->retain();
+    UView* box = scheme_->createControl(UScheme::kCheckBoxControl, URect(margin, margin, margin + 150, margin + 20), 0,
+                                        interlaceOption, UTranslatedString("Interlaced").text());
+    if (box && box->isKindOf("UCheckBox") && addView(box))
+        checkBox_ = static_cast<UCheckBox*>(box);
+    else if (box)
+        box->release();
+    else if (interlaceOption)
+        interlaceOption->release();
+    sizeToChildren(margin, margin);
+}
+
+PngOptionsView::~PngOptionsView()
+{
+    scheme_->release();
+}
+
+const UBrush* PngOptionsView::getBackground() const
+{
+    return &scheme_->getBrush(UScheme::kWindowBack);
 }

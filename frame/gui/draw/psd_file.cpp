@@ -175,21 +175,17 @@ bool PsdFileHandler::write(UDIBitmap* bitmap, FStream* stream, int32_t)
     const int32_t pixelBytes = bitmap->getBitDepth() == 32 ? 4 : 3;
     const int32_t width = bitmap->getWidth(), height = bitmap->getHeight();
     stream->byteSwap = 1;
-    stream->writeBytes("8BPS", 4);
-    stream->writeInt16(1);
+    // A short write (a full disk, a fixed block) fails the save.
     const uint8_t reserved[6] = {};
-    stream->writeBytes(reserved, 6);
-    stream->writeInt16(int16_t(pixelBytes));
-    stream->writeInt32(height);
-    stream->writeInt32(width);
-    stream->writeInt16(8);
-    stream->writeInt16(3);
-    for (int i = 0; i < 3; ++i)
-        stream->writeInt32(0);
-    stream->writeInt16(0);
+    bool written = stream->writeBytes("8BPS", 4) && stream->writeInt16(1) && stream->writeBytes(reserved, 6) &&
+                   stream->writeInt16(int16_t(pixelBytes)) && stream->writeInt32(height) && stream->writeInt32(width) &&
+                   stream->writeInt16(8) && stream->writeInt16(3);
+    for (int i = 0; written && i < 3; ++i)
+        written = stream->writeInt32(0);
+    written = written && stream->writeInt16(0);
     std::vector<uint8_t> row(static_cast<size_t>(width));
-    for (int32_t i = 0; i < pixelBytes; ++i)
-        for (int32_t y = 0; y < height; ++y)
+    for (int32_t i = 0; written && i < pixelBytes; ++i)
+        for (int32_t y = 0; written && y < height; ++y)
         {
             const uint8_t* pixels = bitmap->getRow(y);
             for (int32_t x = 0; x < width; ++x)
@@ -200,7 +196,7 @@ bool PsdFileHandler::write(UDIBitmap* bitmap, FStream* stream, int32_t)
                     UDIBitmap::unpremultiply(p, straight);
                 row[size_t(x)] = straight[kChannelOffset[i]];
             }
-            stream->writeBytes(row.data(), width);
+            written = stream->writeBytes(row.data(), width);
         }
-    return true;
+    return written;
 }

@@ -18,6 +18,7 @@ public:
         std::string startFolder; // the full text, "" without a folder
         int16_t typeIndex;
         int32_t typeCount;
+        const UView* view;
     };
 
     ScriptedFileSelector() : previous_(UFileSelector::setDriver(this)) {}
@@ -35,7 +36,7 @@ public:
         if (selector.folder())
             selector.folder()->getFullPath(start);
         runs.push_back({selector.mode(), selector.title().text(), start.text(), selector.typeIndex(),
-                        selector.types() ? selector.types()->count() : -1});
+                        selector.types() ? selector.types()->count() : -1, selector.accessoryView()});
         if (answers_.empty())
             return;
         for (const std::string& path : answers_.front())

@@ -1,17 +1,25 @@
 // Graphic file handlers: bitmap, PNG and layered image files read pixel-exact against PIL's decode of fixtures made
 // by PIL and ImageMagick, the bitmap reader's messages, what the writers produce (checked by PIL and pngcheck), the
-// registry and entry points, and malformed or truncated files.
+// registry and entry points, the "Image Options" dialog, the save path question, and malformed or truncated files.
 
+#include "frame/base/class_registry.h"
+#include "frame/collect/array.h"
+#include "frame/collect/attribute_value.h"
 #include "frame/collect/linked_list.h"
 #include "frame/collect/message.h"
+#include "frame/gui/controls/control.h"
 #include "frame/gui/controls/value.h"
 #include "frame/gui/draw/bitmap_file.h"
 #include "frame/gui/draw/dib.h"
 #include "frame/gui/draw/png_file.h"
 #include "frame/gui/draw/psd_file.h"
+#include "frame/gui/draw/scheme.h"
+#include "frame/gui/view/alert.h"
 #include "frame/storage/file_type.h"
 #include "frame/storage/memory_stream.h"
 #include "tests/frame/gui/draw/draw_test_support.h"
+#include "tests/frame/gui/draw/image_options_double.h"
+#include "tests/frame/storage/file_selector_double.h"
 #include "tests/support/test_environment.h"
 
 #include <gtest/gtest.h>
@@ -507,6 +515,211 @@ TEST_F(GraphicFileTest, TruncatedAndMalformedFilesNeverCrash)
             UDIBitmap bitmap(stream, 0);
             stream->release();
         }
+}
+
+// The texts of the alerts shown while a test runs.
+std::vector<std::string> alerts;
+
+int32_t recordAlert(const char* text, const char*, const char*, const char*, CmStringValue*)
+{
+    alerts.emplace_back(text ? text : "");
+    return 1;
+}
+
+// Schemes with metrics of their own for the dialog and for views outside a window, set for one test.
+class SchemesForTest
+{
+public:
+    SchemesForTest()
+    {
+        dialog_->setMetric(UScheme::kMargin, 8);
+        dialog_->setMetric(UScheme::kButtonHeight, 22);
+        dialog_->setMetric(UScheme::kButtonWidth, 80);
+        views_->setMetric(UScheme::kMargin, 6);
+        UScheme::dialogScheme = dialog_;
+        UScheme::currentScheme = views_;
+    }
+    ~SchemesForTest()
+    {
+        UScheme::dialogScheme = nullptr;
+        UScheme::currentScheme = nullptr;
+        dialog_->release();
+        views_->release();
+    }
+
+private:
+    UScheme* dialog_ = new UScheme;
+    UScheme* views_ = new UScheme;
+};
+
+bool sameRect(const URect& a, const URect& b)
+{
+    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
+TEST_F(GraphicFileTest, ImageOptionsDialogDecidesWhatIsWritten)
+{
+    SchemesForTest schemes;
+    ScriptedImageOptions user;
+    UAlert::setPresenter(recordAlert);
+    alerts.clear();
+    auto* png = static_cast<PngFileHandler*>(handlerOf(PngFileHandler::fileType()));
+    UDIBitmap* source = load("rgb24.bmp", 0);
+    const auto save = [&](const FFileType& type, bool ask, FMemoryStream& out)
+    {
+        out.setFileType(type);
+        return saveBitmapToFile(source, &out, ask, 0);
+    };
+
+    // The user ticks "Interlaced" and confirms: the shared option is set and the file is interlaced.
+    user.then(
+        [](UImageOptionsDialog& dialog)
+        {
+            auto* options = static_cast<PngOptionsView*>(dialog.getOptionsView());
+            options->getCheckBox()->getValue()->editValue(1);
+            EXPECT_TRUE(dialog.isOpen()) << "an option does not end the dialog";
+            ScriptedImageOptions::pressOk(dialog);
+            EXPECT_FALSE(dialog.isOpen());
+        });
+    FMemoryStream interlaced;
+    EXPECT_TRUE(save(PngFileHandler::fileType(), true, interlaced));
+    ASSERT_EQ(user.runs.size(), 1u);
+    const ScriptedImageOptions::Run& run = user.runs[0];
+    EXPECT_EQ(run.title, "Image Options");
+    EXPECT_EQ(run.optionsClass, "PngOptionsView");
+    // Options 6 + 150 + 6 by 6 + 20 + 6 at the dialog margin 8; below them the button height 22 and two margins.
+    EXPECT_TRUE(sameRect(run.options, URect(8, 8, 170, 40)));
+    EXPECT_TRUE(sameRect(run.dialog, URect(0, 0, 178, 78)));
+    EXPECT_TRUE(sameRect(run.ok, URect(90, 48, 170, 70)));
+    EXPECT_EQ(png->interlaceOption->getValue(), 1);
+    ASSERT_GT(interlaced.size(), 28);
+    EXPECT_EQ(interlaced.data()[28], 1) << "Adam7 in the header";
+    png->interlaceOption->setValue(0);
+
+    // Cancelled (tag -1), closed without a button, left open, or no driver at all: nothing is written. Other
+    // notifications, from values of other tags or from other objects, change nothing.
+    UValue escape;
+    escape.setController(nullptr, UImageOptionsDialog::kCancelTag);
+    user.then([&](UImageOptionsDialog& dialog) { dialog.update(&escape, UValue::kChanged); });
+    user.then([](UImageOptionsDialog& dialog) { dialog.close(); });
+    UValue other;
+    other.setController(nullptr, 7);
+    user.then(
+        [&](UImageOptionsDialog& dialog)
+        {
+            dialog.update(&other, UValue::kChanged);
+            dialog.update(png, UValue::kChanged);
+            EXPECT_TRUE(dialog.isOpen());
+        });
+    for (int i = 0; i < 3; ++i)
+    {
+        FMemoryStream out;
+        EXPECT_FALSE(save(PngFileHandler::fileType(), true, out)) << i;
+        EXPECT_EQ(out.size(), 0) << i;
+    }
+    {
+        UImageOptionsDialog::Driver* installed = UImageOptionsDialog::setDriver(nullptr);
+        FMemoryStream out;
+        EXPECT_FALSE(save(PngFileHandler::fileType(), true, out));
+        EXPECT_EQ(out.size(), 0);
+        UImageOptionsDialog::setDriver(installed);
+    }
+    // Without asking, or for a handler without options, no dialog.
+    FMemoryStream plain, bitmap;
+    EXPECT_TRUE(save(PngFileHandler::fileType(), false, plain));
+    EXPECT_EQ(plain.data()[28], 0);
+    EXPECT_TRUE(save(UBitmapFileHandler::fileType(), true, bitmap));
+    EXPECT_EQ(user.runs.size(), 4u);
+    EXPECT_TRUE(alerts.empty());
+
+    // A failed save shows the handler's text; a failure without a text, or an earlier reading failure's text,
+    // shows nothing. Short writes fail every writer.
+    uint8_t block[64];
+    user.then(ScriptedImageOptions::pressOk);
+    FMemoryStream full(block, int32_t(sizeof block));
+    EXPECT_FALSE(save(PngFileHandler::fileType(), true, full));
+    EXPECT_EQ(alerts, std::vector<std::string>{"Write Error"});
+    for (const FFileType* type : {&UBitmapFileHandler::fileType(), &PsdFileHandler::fileType()})
+    {
+        FMemoryStream fixed(block, int32_t(sizeof block));
+        EXPECT_FALSE(save(*type, false, fixed)) << type->description.text();
+    }
+    auto* bmp = static_cast<UBitmapFileHandler*>(handlerOf(UBitmapFileHandler::fileType()));
+    FMemoryStream* notBitmap = streamOf(readFile(path("plain.png")));
+    UDIBitmap unread;
+    EXPECT_FALSE(bmp->read(&unread, notBitmap, 0, 0, nullptr));
+    notBitmap->release();
+    EXPECT_STRNE(bmp->getErrorText(), "");
+    FMemoryStream refused(block, int32_t(sizeof block));
+    EXPECT_FALSE(save(UBitmapFileHandler::fileType(), true, refused));
+    EXPECT_EQ(alerts.size(), 1u);
+
+    UAlert::setPresenter(nullptr);
+    source->release();
+}
+
+TEST_F(GraphicFileTest, SavePathIsAskedAmongWritableTypes)
+{
+    ScriptedFileSelector user;
+    auto* folder = new FNPath(folder_.c_str(), FPath::kFolder);
+    auto* extension = new UView(URect(100, 20));
+    user.answer({path("picture.png")});
+    FNPath* chosen = UGraphicFileHandler::askSavePath("Export Picture", folder, extension);
+    ASSERT_TRUE(chosen);
+    CmStringValue full;
+    chosen->getFullPath(full);
+    EXPECT_STREQ(full.text(), path("picture.png").c_str());
+    chosen->release();
+    ASSERT_EQ(user.runs.size(), 1u);
+    EXPECT_EQ(user.runs[0].mode, UFileSelector::kSaveFile);
+    EXPECT_EQ(user.runs[0].title, "Export Picture");
+    EXPECT_EQ(user.runs[0].typeCount, 3);
+    EXPECT_EQ(user.runs[0].typeIndex, 0) << "the bitmap type preselected";
+    EXPECT_EQ(user.runs[0].view, extension);
+    EXPECT_EQ(user.runs[0].startFolder.rfind(folder_, 0), 0u) << user.runs[0].startFolder;
+
+    // A folder that is no native path is not used; a cancelled selection answers null.
+    FFileType notAFolder(nullptr, nullptr, "png");
+    EXPECT_EQ(UGraphicFileHandler::askSavePath("Export Picture", &notAFolder, nullptr), nullptr);
+    ASSERT_EQ(user.runs.size(), 2u);
+    EXPECT_NE(user.runs[1].startFolder.rfind(folder_, 0), 0u) << user.runs[1].startFolder;
+    EXPECT_EQ(user.runs[1].view, nullptr);
+    folder->release();
+    extension->release();
+}
+
+TEST_F(GraphicFileTest, GraphicMetaInfoCopiesLeaveOutTransientValues)
+{
+    CmObject* made = FClassRegistry::instance()->create("UGraphicMetaInfo");
+    ASSERT_TRUE(made);
+    EXPECT_TRUE(made->isKindOf("FShared"));
+    auto* info = static_cast<UGraphicMetaInfo*>(made);
+    EXPECT_EQ(info->values, nullptr);
+    auto* empty = static_cast<UGraphicMetaInfo*>(info->clone());
+    EXPECT_EQ(empty->values, nullptr);
+    empty->release();
+
+    info->values = new CmArray;
+    info->values->setOwnership(CmContainer::kOwned);
+    auto* kept = new FAttributeValue;
+    kept->setString("Comment", false);
+    auto* transient = new FAttributeValue(2);
+    transient->setInt(5);
+    auto* number = new FAttributeValue;
+    number->setInt(300);
+    info->values->add(kept);
+    info->values->add(transient);
+    info->values->add(number);
+    auto* copy = static_cast<UGraphicMetaInfo*>(info->clone());
+    ASSERT_TRUE(copy->values);
+    ASSERT_EQ(copy->values->count(), 2);
+    auto* first = static_cast<FAttributeValue*>(copy->values->at(0));
+    EXPECT_NE(first, kept);
+    EXPECT_STREQ(first->getString(), "Comment");
+    EXPECT_EQ(static_cast<FAttributeValue*>(copy->values->at(1))->intValue(), 300);
+    info->release();
+    EXPECT_STREQ(first->getString(), "Comment") << "the copy owns its values";
+    copy->release();
 }
 
 } // namespace
