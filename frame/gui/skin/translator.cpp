@@ -18,6 +18,11 @@ const char* UTranslator::language() const
     return "us";
 }
 
+bool UTranslator::addTranslations(const char*, int32_t)
+{
+    return false;
+}
+
 UTranslator& UTranslator::instance()
 {
     return *current;

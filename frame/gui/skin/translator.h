@@ -2,6 +2,8 @@
 // UTranslator: the translator of user-interface texts as the framework's base classes use it: the reverse lookup
 // that maps a shown text back to its English key. Until a translation table is loaded no text has a key.
 
+#include <cstdint>
+
 class UTranslator
 {
 public:
@@ -14,6 +16,9 @@ public:
     virtual const char* findKey(const char* text) const;
     // The short name of the user-interface language ("us", "de", ...): the loaded table's, else the default "us".
     virtual const char* language() const;
+    // Adds the translations of a table file's bytes (a skin's own texts); false when none were taken. The
+    // translator without a table keeps none.
+    virtual bool addTranslations(const char* bytes, int32_t size);
 
     // The process-wide translator.
     static UTranslator& instance();

@@ -2,6 +2,13 @@
 
 #include "frame/gui/draw/dib.h"
 #include "frame/gui/draw/skin_bitmap.h"
+#include "frame/gui/skin/translator.h"
+#include "frame/storage/file_system.h"
+#include "frame/storage/path.h"
+#include "frame/storage/stream.h"
+
+#include <algorithm>
+#include <string>
 
 #include <cstring>
 #include <map>
@@ -86,8 +93,12 @@ UIDescriptor* UIDescriptor::newInstance(uint32_t classId)
     return factory ? factory() : nullptr;
 }
 
+int32_t UIDescription::options = 0;
+
 UIDescription::~UIDescription()
 {
+    if (sourceFiles_)
+        sourceFiles_->release();
     replace(header_, nullptr);
     replace(scheme_, nullptr);
     releaseAll(resources_);
@@ -203,4 +214,59 @@ void UIDescription::appendTemplate(UIDescriptor* element)
 {
     if (element)
         templates_.push_back(element);
+}
+
+void UIDescription::setSource(FFileSystem* files, const FPath* path)
+{
+    if (files)
+        files->retain();
+    if (sourceFiles_)
+        sourceFiles_->release();
+    sourceFiles_ = files;
+    sourcePath_ = "";
+    if (path)
+        path->getFullPath(sourcePath_);
+}
+
+void UIDescription::loadHeaderTranslations()
+{
+    if (!sourceFiles_)
+        return;
+    // Files are named relative to the folder of the description file.
+    const std::string source = sourcePath_.text();
+    const size_t slash = source.rfind('/');
+    const std::string base = slash == std::string::npos ? std::string("/") : source.substr(0, slash + 1);
+    UIDescriptionEntry* header = section(UIDescriptionEntry::kHeader);
+    for (int32_t i = 0; i < header->countChildren(); ++i)
+    {
+        const UIDescriptionEntry* entry = header->getChild(i);
+        if (entry->kind() != 26 ||
+            std::find(translationsLoaded_.begin(), translationsLoaded_.end(), entry) != translationsLoaded_.end())
+            continue;
+        translationsLoaded_.push_back(entry);
+        std::string text = entry->getName();
+        while (!text.empty() && text.front() == '/')
+            text.erase(0, 1);
+        const std::string full = base + text;
+        const size_t last = full.rfind('/');
+        const FPath file(full.c_str() + last + 1, full.substr(0, last + 1).c_str(), FPath::kFile);
+        const int32_t size = sourceFiles_->getFileInfo(file);
+        if (size <= 0 || size > kMaxTranslationFile)
+            continue;
+        FStream* stream = sourceFiles_->openStream(file, FFileSystem::kRead);
+        if (!stream)
+            continue;
+        std::string bytes(size_t(size), '\0');
+        int32_t got = 0;
+        while (got < size)
+        {
+            const int32_t piece = stream->read(bytes.data() + got, size - got);
+            if (piece <= 0)
+                break;
+            got += piece;
+        }
+        sourceFiles_->closeStream(stream);
+        if (got > 0)
+            UTranslator::instance().addTranslations(bytes.data(), got);
+    }
 }

@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+class FFileSystem;
+class FPath;
 class FStream;
 class UBitmapCollection;
 class UDIBitmap;
@@ -57,10 +59,30 @@ class UIDescription : public FShared
 {
     FCLASS_DECLARE(UIDescription)
 public:
+    // Bits of options, the option word of the description module.
+    enum : int32_t
+    {
+        kApplyScheme = 0x1,    // scheme sections go to the default scheme
+        kKeepComments = 0x2,   // the reader keeps the file's comments as comment entries
+        kReadIncludes = 0x4,   // the loader also reads the included descriptions
+        kSortedSections = 0x8, // resources and templates keep their children sorted by name
+    };
+    static int32_t options;
+    // The largest translation file the header may name.
+    static constexpr int32_t kMaxTranslationFile = 16 << 20;
+
     UIDescription() = default;
     UIDescription(const UIDescription&) = delete;
     UIDescription& operator=(const UIDescription&) = delete;
     ~UIDescription() override;
+
+    // The file system (retained) and path the description's files are read from; null for none.
+    void setSource(FFileSystem* files, const FPath* path);
+    FFileSystem* sourceFiles() const { return sourceFiles_; }
+    const CmStringValue& sourcePath() const { return sourcePath_; }
+    // With a source file system: the translation files the header's "translations" entries name, each read whole
+    // once and handed to the translator. Empty and unreadable files are passed over.
+    void loadHeaderTranslations();
 
     // Each takes over the caller's reference; installing replaces (and releases) the node there was.
     void setHeader(UIDescriptor* header);
@@ -107,6 +129,9 @@ private:
     };
 
     UIDescriptionEntry root_{UIDescriptionEntry::kRoot};
+    FFileSystem* sourceFiles_ = nullptr;
+    CmStringValue sourcePath_;
+    std::vector<const UIDescriptionEntry*> translationsLoaded_;
     std::vector<UIDescriptionEntry*> sections_;
     std::vector<NamedBitmap> bitmaps_;
     std::vector<NamedCollection> collections_;
