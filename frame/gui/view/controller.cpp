@@ -1,14 +1,29 @@
 #include "frame/gui/view/controller.h"
 
+#include "frame/base/hooks.h"
+#include "frame/graphed/commands/menu_bar.h"
 #include "frame/gui/draw/color_space.h"
-#include "frame/gui/draw/geometry.h"
+#include "frame/gui/draw/cursor.h"
+#include "frame/gui/draw/scheme.h"
 #include "frame/gui/skin/language_table.h"
+#include "frame/gui/view/desktop.h"
+#include "frame/gui/view/window.h"
+#include "frame/storage/native_file_system.h"
+#include "frame/storage/native_path.h"
+#include "platform/registry/registry.h"
 #include "platform/shell/folders.h"
+#include "platform/shell/frame_messages.h"
+#include "platform/shell/resources.h"
+#include "platform/shell/single_instance.h"
 #include "platform/shell/system_info.h"
 #include "platform/window/api.h"
+#include "platform/window/icon.h"
+#include "platform/window/mdi/mdi.h"
 
+#include <QImage>
 #include <atomic>
 #include <chrono>
+#include <string>
 #include <thread>
 
 // A controller takes over the process's windowing: never made from stored data.
@@ -20,30 +35,126 @@ namespace
 UController* currentController = nullptr;
 // Read by any thread that formats a date; written when the translator settles the language.
 std::atomic<int32_t> language{0};
+std::thread::id mainThreadId;
+
+// What the application hands the controller before making it.
+std::string applicationName = "ardevorz";
+std::string settingsFolderName = "ardevorz";
+std::string commandLine;
+bool startHidden = false;
+UController::DropTargetHook dropTargetHook = nullptr;
+
+// The placement value: maximized, left, top, width, height as little-endian int32.
+constexpr DWORD kPlacementSize = 20;
+// Larger sizes than a window can have are taken for damage.
+constexpr int32_t kMaxFrameExtent = 32767;
 
 bool held(int virtualKey)
 {
     return (GetAsyncKeyState(virtualKey) & 0x8000) != 0;
 }
 
+std::string placementKey()
+{
+    return std::string("Software\\Quenvar\\") + applicationName;
+}
+
+int32_t readLittleEndian(const uint8_t* bytes)
+{
+    return int32_t(uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 | uint32_t(bytes[2]) << 16 | uint32_t(bytes[3]) << 24);
+}
+
+void writeLittleEndian(uint8_t* bytes, int32_t value)
+{
+    for (int i = 0; i < 4; ++i)
+        bytes[i] = uint8_t(uint32_t(value) >> (8 * i));
+}
+
+bool fitsInt32(int64_t value)
+{
+    return value >= INT32_MIN && value <= INT32_MAX;
+}
+
+// The program's icon resource 1 as an icon the caller destroys; null when there is none.
+HICON programIcon()
+{
+    const std::span<const std::byte> bytes = platform::findResource(platform::ResourceType::Icon, 1);
+    if (bytes.empty())
+        return nullptr;
+    const QImage image = QImage::fromData(reinterpret_cast<const uchar*>(bytes.data()), int(bytes.size()));
+    return image.isNull() ? nullptr : platform::createIcon(image);
+}
+
 } // namespace
 
-UController::UController(const char* settingsFolderName)
+void UController::setApplicationName(const char* name)
+{
+    applicationName = name ? name : "";
+}
+
+void UController::setSettingsFolderName(const char* name)
+{
+    settingsFolderName = name ? name : "";
+}
+
+void UController::setCommandLine(const char* text)
+{
+    commandLine = text ? text : "";
+}
+
+void UController::setStartHidden(bool hidden)
+{
+    startHidden = hidden;
+}
+
+void UController::setDropTargetHook(DropTargetHook hook)
+{
+    dropTargetHook = hook;
+}
+
+const char* UController::getApplicationName()
+{
+    return applicationName.c_str();
+}
+
+UController::UController(int32_t windowMode) : windowMode_(windowMode)
 {
     currentController = this;
-    applicationPath_ = platform::programFolder().c_str();
-    systemPath_ = platform::systemFolder().c_str();
-    tempPath_ = platform::temporaryFolder().c_str();
-    const std::string settings = platform::settingsFolder("Quenvar", settingsFolderName ? settingsFolderName : "");
-    settingsPath_ = settings.empty() ? applicationPath_ : CmStringValue(settings.c_str());
-    systemLanguage_ = languageIndexOfId(platform::primaryLanguageId());
-    setLanguage(systemLanguage_);
+    mainThreadId = std::this_thread::get_id();
+    mainThread_ = mainThreadId;
+    idleTaskLock_ = std::make_unique<FRecursiveLock>("FRecursiveLock");
+    postedObjectsLock_ = std::make_unique<FRecursiveLock>("FRecursiveLock");
+    idleTasks_.reserve(10);
+    desktop_ = new UDesktop;
+    if (!startUp())
+        quitting_ = true;
     colorSpace_ = std::make_unique<UColorSpace>();
 }
 
 UController::~UController()
 {
+    if (cursor_)
+    {
+        cursor_->release();
+        cursor_ = nullptr;
+    }
+    FTerminator::runAll();
+    setMenuBar(nullptr);
+    shutDown();
+    if (desktop_)
+    {
+        desktop_->release();
+        desktop_ = nullptr;
+    }
     colorSpace_.reset();
+    for (UScheme** scheme : {&UScheme::defaultScheme, &UScheme::dialogScheme, &UScheme::systemScheme})
+        if (*scheme)
+        {
+            (*scheme)->release();
+            *scheme = nullptr;
+        }
+    idleTaskLock_.reset();
+    postedObjectsLock_.reset();
     if (currentController == this)
         currentController = nullptr;
 }
@@ -51,6 +162,311 @@ UController::~UController()
 UController* UController::instance()
 {
     return currentController;
+}
+
+bool UController::startUp()
+{
+    instance_ = GetModuleHandle(nullptr);
+    frameClass_ = (applicationName + kFrameClassSuffix).c_str();
+    systemLanguage_ = languageIndexOfId(platform::primaryLanguageId());
+
+    const std::string& program = platform::programFile();
+    applicationPath_ = platform::programFolder().c_str();
+    const size_t slash = program.rfind('/');
+    programName_ = (slash == std::string::npos ? program : program.substr(slash + 1)).c_str();
+    systemPath_ = platform::systemFolder().c_str();
+    tempPath_ = platform::temporaryFolder().c_str();
+
+    // <application data>/<maker>/<product>, each level made when missing; the program folder without them.
+    settingsPath_ = applicationPath_;
+    if (FNPath* appData = getShellFolder("AppData"))
+    {
+        CmStringValue folder;
+        appData->getFullPath(folder);
+        appData->release();
+        CmStringValue product(settingsFolderName.c_str());
+        FNFileSystem::instance().isValidName(product);
+        std::string path = std::string(folder.text());
+        while (path.size() > 1 && path.back() == '/')
+            path.pop_back();
+        path += std::string("/") + getMakerName();
+        if (platform::isPlainFileName(product.text()) && platform::makePrivateFolders(path))
+        {
+            path += std::string("/") + product.text();
+            if (platform::makePrivateFolders(path))
+                settingsPath_ = path.c_str();
+        }
+    }
+
+    // Object linking needs no set-up here.
+    if (!registerClasses())
+        return false;
+
+    frameRect_ = URect(0, 0, GetSystemMetrics(SM_CXMAXTRACK) - 20, GetSystemMetrics(SM_CYMAXTRACK) - 50);
+    maximized_ = false;
+    URect stored;
+    bool storedMaximized = false;
+    if (readPlacement(storedMaximized, stored))
+    {
+        maximized_ = storedMaximized;
+        frameRect_ = stored;
+    }
+    URect usable = desktop_ ? desktop_->getScreenRect() : URect();
+    usable.inset(50);
+    if (!frameRect_.intersects(usable))
+        frameRect_.moveTo(UPoint(0, 0));
+
+    // A running instance takes the command line over, and this start ends.
+    platform::InstanceClaim claim = platform::claimInstance(applicationName, commandLine);
+    if (claim.outcome == platform::InstanceClaim::OtherInstance)
+        return false;
+    if (claim.outcome == platform::InstanceClaim::Serving)
+        handOvers_ = std::make_unique<platform::InstanceHandOvers>(std::move(claim.server), frameClass_.text());
+
+    frameWindow_ = CreateWindowEx(WS_EX_WINDOWEDGE, frameClass_.text(), applicationName.c_str(),
+                                  WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, frameRect_.left, frameRect_.top,
+                                  frameRect_.getWidth(), frameRect_.getHeight(), nullptr, nullptr, instance_, nullptr);
+    if (!frameWindow_ || !clientWindow_)
+        return false;
+
+    SetTimer(frameWindow_, kFrameTimer, kFrameTimerInterval, nullptr);
+
+    if (windowMode_ == 0)
+    {
+        if (!startHidden)
+        {
+            ShowWindow(frameWindow_, maximized_ ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL);
+            UpdateWindow(frameWindow_);
+        }
+        if (dropTargetHook)
+            dropTargetHook(frameWindow_, desktop_, true);
+    }
+
+    setLanguage(systemLanguage_);
+    return true;
+}
+
+bool UController::registerClasses()
+{
+    const struct
+    {
+        std::string name;
+        WNDPROC procedure;
+        bool icon;
+    } classes[] = {
+        {frameClass_.text(), &UController::frameWindowProc, true},
+        {kDocumentClass, &UWindow::windowProc, true},
+        {kFullScreenClass, &UWindow::windowProc, false},
+        {kPanelClass, &UWindow::windowProc, false},
+        {kPopupClass, &UWindow::windowProc, false},
+        {kModalClass, &UWindow::windowProc, true},
+    };
+    for (const auto& entry : classes)
+    {
+        WNDCLASS windowClass;
+        windowClass.lpfnWndProc = entry.procedure;
+        windowClass.hInstance = instance_;
+        windowClass.hIcon = entry.icon ? programIcon() : nullptr;
+        windowClass.lpszClassName = entry.name.c_str();
+        if (!RegisterClass(&windowClass))
+        {
+            if (windowClass.hIcon)
+                DestroyIcon(windowClass.hIcon);
+            return false;
+        }
+        registeredClasses_.push_back(entry.name);
+        if (windowClass.hIcon)
+            classIcons_.push_back(windowClass.hIcon);
+    }
+    return true;
+}
+
+void UController::unregisterClasses()
+{
+    for (const std::string& name : registeredClasses_)
+        UnregisterClass(name.c_str(), instance_);
+    registeredClasses_.clear();
+    for (HICON icon : classIcons_)
+        DestroyIcon(icon);
+    classIcons_.clear();
+}
+
+bool UController::readPlacement(bool& maximized, URect& rect) const
+{
+    HKEY key = nullptr;
+    if (RegOpenKeyEx(HKEY_CURRENT_USER, placementKey().c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS)
+        return false;
+    uint8_t data[kPlacementSize];
+    DWORD type = REG_NONE;
+    DWORD size = sizeof data;
+    const LSTATUS status = RegQueryValueEx(key, kPlacementValue, nullptr, &type, data, &size);
+    RegCloseKey(key);
+    if (status != ERROR_SUCCESS || type != REG_BINARY || size != kPlacementSize)
+        return false;
+    const int32_t left = readLittleEndian(data + 4);
+    const int32_t top = readLittleEndian(data + 8);
+    const int32_t width = readLittleEndian(data + 12);
+    const int32_t height = readLittleEndian(data + 16);
+    // A stored size is checked before it becomes a window.
+    if (width <= 0 || height <= 0 || width > kMaxFrameExtent || height > kMaxFrameExtent ||
+        !fitsInt32(int64_t(left) + width) || !fitsInt32(int64_t(top) + height))
+        return false;
+    maximized = readLittleEndian(data) != 0;
+    rect = URect(left, top, left + width, top + height);
+    return true;
+}
+
+void UController::writePlacement()
+{
+    RECT normal;
+    const bool zoomed = IsZoomed(frameWindow_);
+    if (zoomed || IsIconic(frameWindow_))
+    {
+        WINDOWPLACEMENT placement;
+        if (!GetWindowPlacement(frameWindow_, &placement))
+            return;
+        normal = placement.rcNormalPosition;
+    }
+    else if (!GetWindowRect(frameWindow_, &normal))
+        return;
+    uint8_t data[kPlacementSize];
+    writeLittleEndian(data, zoomed ? 1 : 0);
+    writeLittleEndian(data + 4, normal.left);
+    writeLittleEndian(data + 8, normal.top);
+    writeLittleEndian(data + 12, normal.right - normal.left);
+    writeLittleEndian(data + 16, normal.bottom - normal.top);
+    HKEY key = nullptr;
+    if (RegCreateKeyEx(HKEY_CURRENT_USER, placementKey().c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_WRITE,
+                       nullptr, &key, nullptr) != ERROR_SUCCESS)
+        return;
+    RegSetValueEx(key, kPlacementValue, 0, REG_BINARY, data, kPlacementSize);
+    RegCloseKey(key);
+}
+
+bool UController::shutDown()
+{
+    if (frameWindow_ && IsWindow(frameWindow_))
+    {
+        writePlacement();
+        DestroyWindow(frameWindow_);
+    }
+    frameWindow_ = nullptr;
+    clientWindow_ = nullptr;
+    clientWindowProc_ = nullptr;
+    // Hand-overs have no frame to go to any more.
+    handOvers_.reset();
+    unregisterClasses();
+    return true;
+}
+
+void UController::showFrame()
+{
+    bool maximized = true;
+    URect ignored;
+    readPlacement(maximized, ignored);
+    if (!frameWindow_)
+        return;
+    ShowWindow(frameWindow_, maximized ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL);
+    UpdateWindow(frameWindow_);
+}
+
+void UController::setMenuBar(UMenuBar* menuBar)
+{
+    if (menuBar_ == menuBar)
+        return;
+    if (menuBar_)
+    {
+        menuBar_->detach();
+        menuBar_->release();
+    }
+    menuBar_ = menuBar;
+    if (menuBar_ && frameWindow_)
+        menuBar_->attach(frameWindow_);
+}
+
+HWND UController::createClientWindow(HWND frame)
+{
+    CLIENTCREATESTRUCT create;
+    create.hWindowMenu = nullptr;
+    create.idFirstChild = 0;
+    const HWND client =
+        CreateWindowEx(WS_EX_CLIENTEDGE, MDICLIENT_CLASS, nullptr,
+                       WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | WS_VSCROLL | WS_HSCROLL | MDIS_ALLCHILDSTYLES, 0, 0, 0,
+                       0, frame, reinterpret_cast<HMENU>(uintptr_t(kClientWindowId)), instance_, &create);
+    if (client)
+        clientWindowProc_ = reinterpret_cast<WNDPROC>(
+            SetWindowLongPtr(client, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&UController::clientWindowProc)));
+    return client;
+}
+
+LRESULT UController::frameWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    UController* self = currentController;
+    switch (message)
+    {
+        case WM_CREATE:
+            if (self)
+                self->clientWindow_ = self->createClientWindow(window);
+            break;
+        case WM_DESTROY:
+            if (self && dropTargetHook)
+                dropTargetHook(window, self->desktop_, false);
+            PostQuitMessage(0);
+            break;
+        default:
+            break;
+    }
+    return DefFrameProc(window, self ? self->clientWindow_ : nullptr, message, wParam, lParam);
+}
+
+LRESULT UController::clientWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    UController* self = currentController;
+    if (!self || !self->clientWindowProc_)
+        return DefWindowProc(window, message, wParam, lParam);
+    return CallWindowProc(self->clientWindowProc_, window, message, wParam, lParam);
+}
+
+FNPath* UController::getShellFolder(const char* name) const
+{
+    if (!name || std::string(name) != "AppData")
+        return nullptr;
+    const std::string folder = platform::appDataFolder();
+    if (folder.empty())
+        return nullptr;
+    return new FNPath(folder.c_str(), FPath::kFolder);
+}
+
+int32_t UController::getOSVersion()
+{
+    const platform::OsVersion version = platform::osVersion();
+    if (version.platformId == 1)
+    {
+        if (version.major == 4 && version.minor == 0)
+            return 0;
+        if (version.major == 4 && version.minor == 10)
+            return 3;
+        if (version.major == 4 && version.minor == 90)
+            return 4;
+        return 7;
+    }
+    if (version.platformId == platform::kPlatformNT)
+    {
+        if (version.major == 3)
+            return 1;
+        if (version.major == 4)
+            return 2;
+        if (version.major == 5 && version.minor == 0)
+            return 5;
+        if (version.major == 5 && version.minor == 1)
+            return 6;
+    }
+    return 7;
+}
+
+bool UController::isMainThread()
+{
+    return currentController && std::this_thread::get_id() == mainThreadId;
 }
 
 int32_t UController::getLanguage()
@@ -75,7 +491,11 @@ void UController::sleep(uint32_t milliseconds)
 
 int32_t UController::updateModifiers()
 {
-    return (held(VK_SHIFT) ? kShift : 0) | (held(VK_MENU) ? kAlt : 0) | (held(VK_CONTROL) ? kControl : 0);
+    const int32_t modifiers =
+        (held(VK_SHIFT) ? kShift : 0) | (held(VK_MENU) ? kAlt : 0) | (held(VK_CONTROL) ? kControl : 0);
+    if (currentController)
+        currentController->modifiers_ = modifiers;
+    return modifiers;
 }
 
 bool UController::isEscapePressed()

@@ -1,17 +1,35 @@
 #pragma once
-// UController: the one platform controller of the process, as far as the framework's base classes, drawing and
-// storage reach it: the program's folders, the interface language, the platform kind, ticks, sleep, modifier keys,
-// the mouse, one step of the main loop and the current colour space it owns. The window classes, the frame and the
-// loops join it with the views.
+// UController: the program's one platform shell. Constructing it starts the windowing: the folders, the six window
+// classes, the frame window with its MDI client, the stored frame placement, the hand-over to a running instance
+// and the frame timer; destroying it shuts all of that down in mirror order. It also keeps the interface language,
+// the ticks, the modifier keys, the mouse, one step of the main loop, the desktop and the screen colour space.
 
 #include "frame/base/class.h"
+#include "frame/base/lock.h"
 #include "frame/base/string.h"
+#include "frame/gui/draw/color.h"
+#include "frame/gui/draw/geometry.h"
+#include "platform/window/types.h"
 
 #include <cstdint>
 #include <memory>
+#include <thread>
+#include <vector>
 
+class FNPath;
+class UApplication;
 class UColorSpace;
-class UPoint;
+class UCursor;
+class UDesktop;
+class UMenuBar;
+class UPopupWindow;
+class UView;
+class UWindow;
+
+namespace platform
+{
+class InstanceHandOvers;
+}
 
 class UController : public CmObject
 {
@@ -25,17 +43,73 @@ public:
     static constexpr int32_t kMiddleButton = 2;
     static constexpr int32_t kRightButton = 4;
 
-    // Becomes the process's controller, reads the folders (the settings folder is <application data>/Quenvar/
-    // settingsFolderName, made when missing) and the system language, which the interface language starts as, and
-    // creates the current colour space.
-    explicit UController(const char* settingsFolderName = "ardevorz");
+    // The frame timer that drives the idle tick, and the frame's MDI client id.
+    static constexpr UINT_PTR kFrameTimer = 1;
+    static constexpr UINT kFrameTimerInterval = 10;
+    static constexpr int kClientWindowId = 1;
+    // The message a later start hands its command line over with (the first parameter is an atom of it, or 0).
+    static constexpr UINT kInstanceMessage = 1066;
+    // The six window classes, in the order they are registered; the frame's is the application's name + this.
+    static constexpr const char* kFrameClassSuffix = "FrameWindowClass";
+    static constexpr const char* kDocumentClass = "QuenvarDocWindowClass";
+    static constexpr const char* kFullScreenClass = "QuenvarFullScreenWindowClass";
+    static constexpr const char* kPanelClass = "QuenvarPanelWindowClass";
+    static constexpr const char* kPopupClass = "QuenvarPopupWindowClass";
+    static constexpr const char* kModalClass = "QuenvarModalWindowClass";
+    // Where the frame placement is stored: below "Software\Quenvar\<application name>" of the current user.
+    static constexpr const char* kPlacementValue = "Framewindow";
+
+    // What the application tells the controller before it is made: its name (the frame class, the title, the key
+    // of the stored placement and the name of the single instance), the name of its settings folder, the command
+    // line a later start hands over (a document path or empty) and whether the frame starts hidden.
+    static void setApplicationName(const char* name);
+    static void setSettingsFolderName(const char* name);
+    static void setCommandLine(const char* commandLine);
+    static void setStartHidden(bool hidden);
+
+    // Window mode 0: document windows live in the frame's MDI client; 1: every window is a top-level window.
+    // Becomes the process's controller, makes the desktop and starts up; when start-up fails the quitting flag is
+    // set. Then the screen colour space is made.
+    explicit UController(int32_t windowMode = 0);
     UController(const UController&) = delete;
     UController& operator=(const UController&) = delete;
-    // Releases the colour space and clears the process's controller.
+    // Releases the cursor, runs the shut-down hooks, detaches and releases the frame's menu bar, shuts down, then
+    // releases the desktop, the colour space and the schemes, and clears the process's controller.
     ~UController() override;
 
     // Null before a controller exists.
     static UController* instance();
+
+    // False stops the program: another instance runs, or a window class or the frame could not be made.
+    bool startUp();
+    // Stores the frame placement, destroys the frame and unregisters the window classes. Always true.
+    bool shutDown();
+    // Shows the frame as the stored placement says (maximized when nothing readable is stored) and updates it.
+    void showFrame();
+
+    bool isQuitting() const { return quitting_; }
+    bool isInModalLoop() const { return inModalLoop_; }
+    UPopupWindow* getTrackedPopup() const { return trackedPopup_; }
+    // The window that holds the activation for the focus.
+    UWindow* getActiveWindow() const { return activeWindow_; }
+    void setActiveWindow(UWindow* window) { activeWindow_ = window; }
+    void setQuitting(bool quitting) { quitting_ = quitting; }
+    int32_t getWindowMode() const { return windowMode_; }
+
+    // The folder the platform keeps under a shell folder name ("AppData": the user's application-data folder), as a
+    // new path the caller releases; null when there is none.
+    FNPath* getShellFolder(const char* name) const;
+    // 7: none of the older systems the program tells apart.
+    static int32_t getOSVersion();
+    static bool isMainThread();
+
+    HINSTANCE getInstanceHandle() const { return instance_; }
+    HWND getFrameHandle() const { return frameWindow_; }
+    HWND getClientHandle() const { return clientWindow_; }
+    UMenuBar* getMenuBar() const { return menuBar_; }
+    // The controller takes the caller's reference and attaches the bar to the frame; null detaches and releases the
+    // one it has.
+    void setMenuBar(UMenuBar* menuBar);
 
     // Full folder paths without a trailing separator. The settings folder is the application folder when it cannot
     // be had.
@@ -43,6 +117,11 @@ public:
     const char* getApplicationPath() const { return applicationPath_.text(); }
     const char* getTempPath() const { return tempPath_.text(); }
     const char* getSystemPath() const { return systemPath_.text(); }
+    // The program file's name.
+    const char* getProgramName() const { return programName_.text(); }
+    static const char* getApplicationName();
+    static const char* getMakerName() { return "Quenvar"; }
+    const char* getFrameClassName() const { return frameClass_.text(); }
 
     // The interface language as an index into the table of 50 languages (frame/gui/skin/language_table.h); 3 is
     // Japanese. 0 (English) until set. Read from any thread.
@@ -57,8 +136,9 @@ public:
     // The system's millisecond counter.
     static uint32_t getTicks();
     static void sleep(uint32_t milliseconds);
-    // The modifier keys held now: 1 Shift, 2 Alt, 4 Control.
+    // The modifier keys held now: 1 Shift, 2 Alt, 4 Control; the controller keeps them as its modifiers.
     static int32_t updateModifiers();
+    int32_t getModifiers() const { return modifiers_; }
     static bool isEscapePressed();
     // Screen coordinates.
     static void getMousePosition(UPoint& out);
@@ -73,13 +153,70 @@ public:
     virtual void processMessage();
 
     UColorSpace* getColorSpace() const { return colorSpace_.get(); }
+    UDesktop* getDesktop() const { return desktop_; }
+
+    // The frame's procedure and the one put in front of its MDI client's own.
+    static LRESULT frameWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    static LRESULT clientWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+    // The frame's drop target is registered and revoked through this seam; drag and drop fills it.
+    using DropTargetHook = void (*)(HWND frame, UDesktop* desktop, bool registering);
+    static void setDropTargetHook(DropTargetHook hook);
 
 private:
+    bool registerClasses();
+    void unregisterClasses();
+    // The stored placement when it is readable: exactly 20 bytes of the binary type, a sane size.
+    bool readPlacement(bool& maximized, URect& rect) const;
+    void writePlacement();
+    HWND createClientWindow(HWND frame);
+
+    // In the order of the platform shell's record.
+    bool quitting_ = false;
+    bool inModalLoop_ = false;
+    bool applicationActive_ = true;
+    bool mouseBusy_ = false;
+    bool inIdleTick_ = false;
+    int32_t modifiers_ = 0;
+    int32_t windowMode_ = 0;
+    UMenuBar* menuBar_ = nullptr;
+    UView* focusView_ = nullptr;
+    UView* savedFocusView_ = nullptr;
+    UApplication* application_ = nullptr;
+    UView* editTarget_ = nullptr;
+    UPopupWindow* trackedPopup_ = nullptr;
+    std::vector<UView*> idleViews_;
+    std::unique_ptr<FRecursiveLock> idleTaskLock_;
+    std::vector<CmObject*> idleTasks_;
+    std::unique_ptr<FRecursiveLock> postedObjectsLock_;
+    UPoint lastMousePosition_;
+    UView* mouseOverView_ = nullptr;
+    std::vector<UMenuBar*> menuRefreshList_;
+    UCursor* cursor_ = nullptr;
+    UView* cursorOwner_ = nullptr;
+    UWindow* activeWindow_ = nullptr;
+    int32_t systemLanguage_ = 0;
+    std::vector<CmObject*> postedObjects_;
+    UColor clientBackground_;
+    bool clientBackgroundSet_ = false;
+    HINSTANCE instance_ = nullptr;
+    HWND clientWindow_ = nullptr;
+    HWND frameWindow_ = nullptr;
+    WNDPROC clientWindowProc_ = nullptr;
+
     CmStringValue settingsPath_;
     CmStringValue applicationPath_;
     CmStringValue tempPath_;
     CmStringValue systemPath_;
-    int32_t systemLanguage_ = 0;
-    bool applicationActive_ = true;
+    CmStringValue programName_;
+    CmStringValue frameClass_;
+    std::thread::id mainThread_;
+    // The classes this start registered, by name, with the icons they were given.
+    std::vector<std::string> registeredClasses_;
+    std::vector<HICON> classIcons_;
+    bool maximized_ = false;
+    URect frameRect_;
+    std::unique_ptr<platform::InstanceHandOvers> handOvers_;
+    UDesktop* desktop_ = nullptr;
     std::unique_ptr<UColorSpace> colorSpace_;
 };

@@ -1,0 +1,32 @@
+#pragma once
+// UMenuBar: the bar of menus of the frame or of a window, over a native menu bar. What the windows need of it: the
+// native menu, and attaching it to a window (the window shows the bar) and detaching it again.
+
+#include "frame/base/shared.h"
+#include "platform/window/types.h"
+
+class UMenuBar : public FShared
+{
+    FCLASS_DECLARE(UMenuBar)
+public:
+    // An empty bar with a native menu.
+    UMenuBar();
+    UMenuBar(const UMenuBar&) = delete;
+    UMenuBar& operator=(const UMenuBar&) = delete;
+    // Detaches the bar and destroys its native menu.
+    ~UMenuBar() override;
+
+    HMENU getNativeMenu() const { return menu_; }
+
+    // The window shows the bar from now on; a bar attached elsewhere leaves that window first. False without a
+    // native menu or when the window refuses it.
+    bool attach(HWND window);
+    // The window gets no menu; the bar forgets it.
+    void detach();
+    bool isAttached() const { return window_ != nullptr; }
+    HWND getWindow() const { return window_; }
+
+private:
+    HMENU menu_ = nullptr;
+    HWND window_ = nullptr;
+};

@@ -1,0 +1,532 @@
+#include "frame/gui/view/window.h"
+
+#include "frame/base/handler.h"
+#include "frame/collect/message.h"
+#include "frame/graphed/commands/menu_bar.h"
+#include "frame/gui/draw/scheme.h"
+#include "frame/gui/view/controller.h"
+#include "frame/storage/stream.h"
+#include "platform/window/api.h"
+#include "platform/window/mdi/mdi.h"
+
+#include <algorithm>
+#include <cstring>
+
+// Windows are made by their subclasses, never by name.
+FCLASS_DEFINE_NO_FACTORY(UWindow, UView, 0)
+
+bool UWindow::closeDuringModal = false;
+
+UWindow::UWindow() : sizeLimits_(0, 0, 0, 0)
+{
+    state_ = kPaintSuspended;
+}
+
+UWindow::UWindow(const URect& size, uint32_t style, const char* name)
+    : UView(size, name), sizeLimits_(80, 20, 10000, 10000), style_(style), state_(kPaintSuspended)
+{
+}
+
+UWindow::~UWindow()
+{
+    // Owned windows still listed go with their owner.
+    while (ownedWindows_.count() > 0)
+    {
+        auto* owned = static_cast<UWindow*>(ownedWindows_.at(0));
+        ownedWindows_.removeAt(0);
+        owned->owner_ = nullptr;
+        owned->release();
+    }
+    if (owner_)
+        owner_->removeOwnedWindow(this);
+    setMenuBar(nullptr);
+    setController(nullptr);
+    if (handle_ && IsWindow(handle_) && GetWindowLongPtr(handle_, GWLP_USERDATA) == reinterpret_cast<LONG_PTR>(this))
+        SetWindowLongPtr(handle_, GWLP_USERDATA, 0);
+    handle_ = nullptr;
+    toolTip_ = nullptr;
+}
+
+LRESULT UWindow::windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (GetWindowLongPtr(window, GWL_EXSTYLE) & WS_EX_MDICHILD)
+        return DefMDIChildProc(window, message, wParam, lParam);
+    return DefWindowProc(window, message, wParam, lParam);
+}
+
+void UWindow::setNativeHandle(HWND handle)
+{
+    handle_ = handle;
+    if (handle_)
+    {
+        SetWindowLongPtr(handle_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+        refreshFrame();
+    }
+}
+
+void UWindow::refreshFrame()
+{
+    if (!handle_)
+    {
+        updateBounds();
+        return;
+    }
+    RECT outer;
+    if (!GetWindowRect(handle_, &outer))
+        return;
+    if (IsIconic(handle_))
+    {
+        WINDOWPLACEMENT placement;
+        if (GetWindowPlacement(handle_, &placement))
+            outer = placement.rcNormalPosition;
+    }
+    URect frame;
+    frame.fromRECT(outer);
+    UView::setSize(frame);
+}
+
+void UWindow::setController(CmHandlerBase* controller)
+{
+    if (controller == controller_)
+        return;
+    if (controller)
+        controller->retainHandler();
+    if (controller_)
+        controller_->releaseHandler();
+    controller_ = controller;
+}
+
+bool UWindow::mayClose()
+{
+    UController* controller = UController::instance();
+    if (!controller)
+        return true;
+    if (controller->isInModalLoop() && !closeDuringModal)
+        return false;
+    return controller->getTrackedPopup() == nullptr;
+}
+
+bool UWindow::close()
+{
+    if (!mayClose())
+        return false;
+    UWindow* previous = nullptr;
+    while (ownedWindows_.count() > 0)
+    {
+        auto* owned = static_cast<UWindow*>(ownedWindows_.at(0));
+        if (owned == previous || !owned->close())
+            return false;
+        previous = owned;
+    }
+    destroyWindow();
+    return true;
+}
+
+void UWindow::destroyWindow()
+{
+    suspendPaint(true);
+    if (owner_)
+        owner_->removeOwnedWindow(this);
+    while (ownedWindows_.count() > 0)
+    {
+        auto* owned = static_cast<UWindow*>(ownedWindows_.at(0));
+        owned->destroyWindow();
+        // A subclass that keeps its owned window still takes it out of the list.
+        if (ownedWindows_.count() > 0 && ownedWindows_.at(0) == owned)
+            removeOwnedWindow(owned);
+    }
+    if (UController* controller = UController::instance(); controller && controller->getActiveWindow() == this)
+        controller->setActiveWindow(nullptr);
+    if (handle_ && IsWindow(handle_))
+        SetWindowLongPtr(handle_, GWLP_USERDATA, 0);
+    release();
+}
+
+bool UWindow::activate()
+{
+    if (UController* controller = UController::instance())
+        controller->setActiveWindow(this);
+    return true;
+}
+
+bool UWindow::deactivate()
+{
+    if (UController* controller = UController::instance(); controller && controller->getActiveWindow() == this)
+        controller->setActiveWindow(nullptr);
+    return true;
+}
+
+bool UWindow::setMinimized(bool minimized)
+{
+    if (minimized)
+        state_ = (state_ | kMinimized) & ~kMaximized;
+    else
+    {
+        state_ &= ~kMinimized;
+        refreshFrame();
+    }
+    return true;
+}
+
+bool UWindow::setMaximized(bool maximized)
+{
+    if (maximized)
+        state_ = (state_ | kMaximized) & ~kMinimized;
+    else
+        state_ &= ~kMaximized;
+    return true;
+}
+
+void UWindow::getWindowPosition(UPoint& out)
+{
+    if (handle_ && (IsZoomed(handle_) || IsIconic(handle_)))
+    {
+        WINDOWPLACEMENT placement;
+        if (GetWindowPlacement(handle_, &placement))
+        {
+            out = UPoint(placement.rcNormalPosition.left, placement.rcNormalPosition.top);
+            return;
+        }
+    }
+    out = getSize().topLeft();
+}
+
+void UWindow::setWindowPosition(const UPoint& position)
+{
+    URect frame = getSize();
+    frame.moveTo(position);
+    if (!handle_)
+    {
+        UView::setSize(frame);
+        return;
+    }
+    SetWindowPos(handle_, nullptr, position.x, position.y, 0, 0,
+                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOOWNERZORDER | SWP_DEFERERASE);
+    refreshFrame();
+}
+
+UPoint UWindow::nativeBorder() const
+{
+    RECT rect{100, 100, 200, 200};
+    AdjustWindowRectEx(&rect, DWORD(GetWindowLongPtr(handle_, GWL_STYLE)), menuBar_ != nullptr,
+                       DWORD(GetWindowLongPtr(handle_, GWL_EXSTYLE)));
+    return UPoint(rect.right - rect.left - 100, rect.bottom - rect.top - 100);
+}
+
+void UWindow::getWindowSize(UPoint& out)
+{
+    if (handle_ && (IsZoomed(handle_) || IsIconic(handle_)))
+    {
+        WINDOWPLACEMENT placement;
+        if (GetWindowPlacement(handle_, &placement))
+        {
+            const UPoint border = nativeBorder();
+            out = UPoint(placement.rcNormalPosition.right - placement.rcNormalPosition.left - border.x,
+                         placement.rcNormalPosition.bottom - placement.rcNormalPosition.top - border.y);
+            return;
+        }
+    }
+    out = UPoint(getBounds().getWidth(), getBounds().getHeight());
+}
+
+void UWindow::setWindowSize(const UPoint& size)
+{
+    if (!handle_)
+        return;
+    // Maximum first, then minimum: a minimum above the maximum wins.
+    const int32_t width = std::max(std::min(size.x, sizeLimits_.right), sizeLimits_.left);
+    const int32_t height = std::max(std::min(size.y, sizeLimits_.bottom), sizeLimits_.top);
+    if (width == getBounds().getWidth() && height == getBounds().getHeight())
+        return;
+    RECT outer{0, 0, width, height};
+    AdjustWindowRectEx(&outer, DWORD(GetWindowLongPtr(handle_, GWL_STYLE)), menuBar_ != nullptr,
+                       DWORD(GetWindowLongPtr(handle_, GWL_EXSTYLE)));
+    SetWindowPos(handle_, nullptr, 0, 0, outer.right - outer.left, outer.bottom - outer.top,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOOWNERZORDER | SWP_DEFERERASE);
+    refreshFrame();
+}
+
+void UWindow::setSizeLimits(const URect& limits)
+{
+    sizeLimits_ = limits;
+    UPoint size;
+    getWindowSize(size);
+    const bool violated =
+        size.x < limits.left || size.y < limits.top || size.x > limits.right || size.y > limits.bottom;
+    if (violated)
+        setWindowSize(size);
+}
+
+void UWindow::onEnterSizeMove()
+{
+    if (controller_)
+    {
+        FMessage message(int32_t(3));
+        controller_->handleMessage(message);
+    }
+}
+
+void UWindow::onExitSizeMove()
+{
+    if (controller_)
+    {
+        FMessage message(int32_t(4));
+        controller_->handleMessage(message);
+    }
+}
+
+void UWindow::minimize(bool minimize)
+{
+    if (!handle_ || isMinimized() == minimize)
+        return;
+    if (style_ & kMinimizeBox)
+    {
+        if (!IsWindowVisible(handle_))
+            setMinimized(minimize);
+        else if (minimize || !isMaximized())
+            ShowWindow(handle_, minimize ? SW_SHOWMINIMIZED : SW_RESTORE);
+        return;
+    }
+    ShowWindow(handle_, minimize ? SW_HIDE : SW_SHOW);
+    setMinimized(minimize);
+}
+
+void UWindow::maximize(bool maximize)
+{
+    if (!handle_ || isMaximized() == maximize)
+        return;
+    if (!IsWindowVisible(handle_))
+    {
+        state_ = maximize ? (state_ | kMaximized) : (state_ & ~kMaximized);
+        return;
+    }
+    if (!maximize && isMinimized())
+        return;
+    ShowWindow(handle_, maximize ? SW_SHOWMAXIMIZED : SW_RESTORE);
+}
+
+void UWindow::bringToFront()
+{
+    if (!handle_)
+        return;
+    if (isMinimized() && !(style_ & kMinimizeBox))
+        minimize(false);
+    if (IsIconic(handle_))
+        ShowWindow(handle_, SW_RESTORE);
+    BringWindowToTop(handle_);
+}
+
+bool UWindow::isActive()
+{
+    UController* controller = UController::instance();
+    return controller && controller->getActiveWindow() == this;
+}
+
+void UWindow::setBackground(const UBrush& brush)
+{
+    background_ = brush;
+    state_ |= kOwnBackground;
+}
+
+const UBrush* UWindow::getBackground() const
+{
+    if (state_ & kOwnBackground)
+        return &background_;
+    return UScheme::defaultScheme ? &UScheme::defaultScheme->getBrush(16) : nullptr;
+}
+
+void UWindow::setAlpha(float alpha)
+{
+    alpha_ = alpha;
+    if (!handle_)
+        return;
+    const LONG_PTR extended = GetWindowLongPtr(handle_, GWL_EXSTYLE);
+    if (alpha >= 1.0f)
+    {
+        if (extended & WS_EX_LAYERED)
+            SetWindowLongPtr(handle_, GWL_EXSTYLE, extended & ~LONG_PTR(WS_EX_LAYERED));
+        return;
+    }
+    if (!(extended & WS_EX_LAYERED))
+        SetWindowLongPtr(handle_, GWL_EXSTYLE, extended | WS_EX_LAYERED);
+    SetLayeredWindowAttributes(handle_, 0, BYTE(std::clamp(alpha, 0.0f, 1.0f) * 255.0f), LWA_ALPHA);
+}
+
+UView* UWindow::getFocusView()
+{
+    for (UView* view = focusView_; view; view = view->getParent())
+        if (view == this)
+            return focusView_;
+    focusView_ = nullptr;
+    return nullptr;
+}
+
+void UWindow::setMenuBar(UMenuBar* menuBar)
+{
+    if (menuBar == menuBar_)
+        return;
+    if (menuBar)
+        menuBar->retain();
+    if (menuBar_)
+    {
+        menuBar_->detach();
+        menuBar_->release();
+    }
+    menuBar_ = menuBar;
+    if (menuBar_ && handle_)
+        menuBar_->attach(handle_);
+}
+
+void UWindow::addOwnedWindow(UWindow* window)
+{
+    if (!window || window == this || window->owner_ == this)
+        return;
+    if (window->owner_)
+        window->owner_->removeOwnedWindow(window);
+    if (!ownedWindows_.containsPtr(window))
+        ownedWindows_.append(window);
+    window->owner_ = this;
+}
+
+void UWindow::removeOwnedWindow(UWindow* window)
+{
+    if (!window)
+        return;
+    ownedWindows_.removePtr(window);
+    if (window->owner_ == this)
+        window->owner_ = nullptr;
+}
+
+void UWindow::arrangedHandles(CmLinkedList* list, CmLinkedList* excluded, std::vector<HWND>& out)
+{
+    const CmLinkedList& windows = list ? *list : ownedWindows_;
+    if (windows.count() > kMaxArranged)
+        return;
+    for (int32_t i = 0; i < windows.count(); ++i)
+    {
+        auto* window = static_cast<UWindow*>(windows.at(i));
+        if (window && (!excluded || !excluded->containsPtr(window)) && window->getNativeHandle())
+            out.push_back(window->getNativeHandle());
+    }
+}
+
+void UWindow::tile(bool horizontal, CmLinkedList* list, CmLinkedList* excluded)
+{
+    std::vector<HWND> handles;
+    arrangedHandles(list, excluded, handles);
+    if (handles.empty())
+        return;
+    UController* controller = UController::instance();
+    const bool mdi = controller && controller->getWindowMode() == 0 && controller->getClientHandle();
+    HWND parent = mdi ? controller->getClientHandle() : nullptr;
+    RECT area;
+    if (handle_)
+    {
+        GetClientRect(handle_, &area);
+        MapWindowPoints(handle_, parent, reinterpret_cast<POINT*>(&area), 2);
+    }
+    else if (mdi)
+        GetClientRect(parent, &area);
+    else
+        getBounds().toRECT(area);
+    TileWindows(parent, horizontal ? MDITILE_HORIZONTAL : MDITILE_VERTICAL, &area, UINT(handles.size()),
+                handles.data());
+}
+
+void UWindow::cascade(CmLinkedList* list, CmLinkedList* excluded)
+{
+    std::vector<HWND> handles;
+    arrangedHandles(list, excluded, handles);
+    UController* controller = UController::instance();
+    if (handles.empty() || !controller || !controller->getClientHandle())
+        return;
+    const HWND client = controller->getClientHandle();
+    RECT area;
+    GetClientRect(client, &area);
+    const RECT* within = nullptr;
+    if (handle_)
+    {
+        POINT origin{0, 0};
+        MapWindowPoints(handle_, client, &origin, 1);
+        OffsetRect(&area, origin.x, origin.y);
+        within = &area;
+    }
+    CascadeWindows(client, MDITILE_SKIPDISABLED, within, UINT(handles.size()), handles.data());
+}
+
+bool UWindow::writeState(FStream& stream)
+{
+    UPoint position;
+    UPoint size;
+    getWindowPosition(position);
+    getWindowSize(size);
+    stream.writeInt32(position.x);
+    stream.writeInt32(position.y);
+    stream.writeInt32(size.x);
+    stream.writeInt32(size.y);
+    stream.writeInt16(isMinimized() ? 1 : 0);
+    stream.writeInt16(isMaximized() ? 1 : 0);
+    return true;
+}
+
+bool UWindow::readState(FStream& stream)
+{
+    int32_t x = 0;
+    int32_t y = 0;
+    int32_t width = 0;
+    int32_t height = 0;
+    int16_t minimized = 0;
+    int16_t maximized = 0;
+    stream.readInt32(x);
+    stream.readInt32(y);
+    stream.readInt32(width);
+    stream.readInt32(height);
+    stream.readInt16(minimized);
+    stream.readInt16(maximized);
+    if (style_ & kMaximizeBox)
+        maximize(maximized != 0);
+    if (style_ & kMinimizeBox)
+        minimize(minimized != 0);
+    const bool shown = handle_ && IsWindowVisible(handle_);
+    if (!shown && (isMinimized() || isMaximized()))
+        return true;
+    setWindowPosition(UPoint(x, y));
+    if (style_ & kSizable)
+        setWindowSize(UPoint(width, height));
+    return true;
+}
+
+bool UWindow::isKindOfContent(const char* className)
+{
+    if (!className)
+        return false;
+    if (isKindOf(className))
+        return true;
+    UView* first = getView(0);
+    return first && first->isKindOf(className);
+}
+
+bool UWindow::containsPoint(const UPoint& point)
+{
+    return handle_ && IsWindowVisible(handle_) && getSize().pointInside(point);
+}
+
+bool UWindow::hasName(const char* name)
+{
+    return name && std::strcmp(getName(), name) == 0;
+}
+
+void UWindow::suspendPaint(bool suspend)
+{
+    state_ = suspend ? (state_ | kPaintSuspended) : (state_ & ~kPaintSuspended);
+}
+
+void UWindow::setMaximizable(bool maximizable)
+{
+    style_ = maximizable ? (style_ | kMaximizeBox) : (style_ & ~kMaximizeBox);
+    if (!handle_)
+        return;
+    const LONG_PTR native = GetWindowLongPtr(handle_, GWL_STYLE);
+    SetWindowLongPtr(handle_, GWL_STYLE,
+                     maximizable ? (native | LONG_PTR(WS_MAXIMIZEBOX)) : (native & ~LONG_PTR(WS_MAXIMIZEBOX)));
+}

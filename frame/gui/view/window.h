@@ -1,0 +1,163 @@
+#pragma once
+// UWindow: the root view of one top-level window of the program, owning one native window that its subclass
+// creates. It keeps the window's style and state, its size limits, the windows it owns, its menu bar, its focus view
+// and background, and reports to an optional controller. The desktop is a window without a native one.
+
+#include "frame/collect/linked_list.h"
+#include "frame/gui/draw/brush.h"
+#include "frame/gui/view/view.h"
+
+#include <cstdint>
+
+class CmHandlerBase;
+class FStream;
+class UMenuBar;
+
+class UWindow : public UView
+{
+    FCLASS_DECLARE(UWindow)
+public:
+    // Style flags, given by the creator; the subclass maps them to native styles.
+    static constexpr uint32_t kSizable = 0x1;
+    static constexpr uint32_t kMaximizeBox = 0x4;
+    static constexpr uint32_t kMinimizeBox = 0x8;
+    static constexpr uint32_t kSystemMenu = 0x10;
+    static constexpr uint32_t kOwnSystemMenu = 0x20;
+    static constexpr uint32_t kCaption = 0x40;
+    static constexpr uint32_t kDialogFrame = 0x80;
+    static constexpr uint32_t kKeepFocus = 0x100;
+    static constexpr uint32_t kNoErase = 0x200;
+    static constexpr uint32_t kSizeGrip = 0x800;
+    static constexpr uint32_t kRememberSize = 0x1000;
+    static constexpr uint32_t kRememberLocation = 0x2000;
+    static constexpr uint32_t kDragByContent = 0x8000;
+    static constexpr uint32_t kUndecorated = 0x10000000;
+    static constexpr uint32_t kFollowsOwner = 0x20000000;
+    static constexpr uint32_t kAdjustableOpacity = 0x40000000;
+    static constexpr uint32_t kSideCaptions = 0x80000000;
+    // State flags.
+    static constexpr uint32_t kPainted = 0x1;
+    static constexpr uint32_t kMinimized = 0x2;
+    static constexpr uint32_t kMaximized = 0x4;
+    static constexpr uint32_t kListsOwnedChain = 0x8;
+    static constexpr uint32_t kPaintSuspended = 0x10;
+    static constexpr uint32_t kShownOnce = 0x20;
+    static constexpr uint32_t kOwnBackground = 0x40;
+    static constexpr uint32_t kTopMost = 0x80;
+    // More owned or listed windows than this are neither tiled nor cascaded.
+    static constexpr int32_t kMaxArranged = 128;
+
+    // Size limits and style zero, nothing native: what the class registry makes a subclass from.
+    UWindow();
+    // The frame rectangle, style and name; size limits 80, 20, 10000, 10000; painting suspended until shown.
+    UWindow(const URect& size, uint32_t style, const char* name = nullptr);
+    // Releases the controller, the menu bar and the owned windows left.
+    ~UWindow() override;
+
+    // The procedure every framework window's messages go through; a window whose user data is null is left to
+    // the platform's default handling.
+    static LRESULT windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+    virtual uint32_t getStyle() const { return style_; }
+    // Closing asks mayClose and the owned windows; any refusal leaves everything as it was.
+    virtual bool close();
+    // False while a modal loop runs (unless windows may close meanwhile) or a popup is tracked.
+    virtual bool mayClose();
+    // Destroys the owned windows, leaves the owner and releases the window.
+    virtual void destroyWindow();
+    virtual bool activate();
+    virtual bool deactivate();
+    // Record what the platform did.
+    virtual bool setMinimized(bool minimized);
+    virtual bool setMaximized(bool maximized);
+    // Outer top-left in screen coordinates (of the normal placement for a zoomed or iconic window).
+    virtual void setWindowPosition(const UPoint& position);
+    virtual void getWindowPosition(UPoint& out);
+    // The client size, clamped to the size limits.
+    virtual void setWindowSize(const UPoint& size);
+    virtual void getWindowSize(UPoint& out);
+    // Minimum width, minimum height, maximum width, maximum height of the client area.
+    virtual void setSizeLimits(const URect& limits);
+    virtual void getSizeLimits(URect& out) { out = sizeLimits_; }
+    virtual void setMaximizedSize(const URect& size) { maximizedSize_ = size; }
+    virtual void getMaximizedSize(URect& out) { out = maximizedSize_; }
+    virtual void onEnterSizeMove();
+    virtual void onExitSizeMove();
+    // Requests to the platform.
+    virtual void minimize(bool minimize);
+    virtual void maximize(bool maximize);
+    virtual void bringToFront();
+    virtual bool isActive();
+    HWND getNativeHandle() const override { return handle_; }
+    virtual void setBackground(const UBrush& brush);
+    const UBrush* getBackground() const override;
+    virtual void setAlpha(float alpha);
+    float getAlpha() const { return alpha_; }
+    // Null once the remembered view has left the window.
+    virtual UView* getFocusView();
+    virtual void setFocusView(UView* view) { focusView_ = view; }
+    // Retains the bar and attaches it to the native window; the previous one is detached and released.
+    virtual void setMenuBar(UMenuBar* menuBar);
+    UMenuBar* getMenuBar() const { return menuBar_; }
+    virtual void addOwnedWindow(UWindow* window);
+    virtual void removeOwnedWindow(UWindow* window);
+    virtual UWindow* getOwner() { return owner_; }
+    virtual CmLinkedList& getOwnedWindows() { return ownedWindows_; }
+    // Arrange the listed windows (the owned ones without a list), leaving out the excluded ones.
+    virtual void tile(bool horizontal, CmLinkedList* list, CmLinkedList* excluded);
+    virtual void cascade(CmLinkedList* list, CmLinkedList* excluded);
+    // Position, client size, minimized and maximized: 20 bytes in the stream's byte order.
+    virtual bool writeState(FStream& stream);
+    virtual bool readState(FStream& stream);
+    virtual void setTitle(const char* title) { title_ = title; }
+    const char* getTitle() const { return title_.text(); }
+    virtual int32_t getCaptionHeight() { return 20; }
+    virtual bool ownsNativeHandle(HWND handle) { return handle && handle == handle_; }
+    // The window or its first view is of that class.
+    virtual bool isKindOfContent(const char* className);
+    // Shown, and the frame rectangle holds the point.
+    virtual bool containsPoint(const UPoint& point);
+    // The name equals the text, letter case counting.
+    virtual bool hasName(const char* name);
+
+    // The window retains the controller and releases it when replaced or destroyed.
+    void setController(CmHandlerBase* controller);
+    CmHandlerBase* getController() const { return controller_; }
+    uint32_t getState() const { return state_; }
+    void suspendPaint(bool suspend);
+    bool isMinimized() const { return (state_ & kMinimized) != 0; }
+    bool isMaximized() const { return (state_ & kMaximized) != 0; }
+    void setMaximizable(bool maximizable);
+
+    // Windows may close while a modal loop runs.
+    static bool closeDuringModal;
+
+protected:
+    // Subclasses store the native window they made; its user data points at the window.
+    void setNativeHandle(HWND handle);
+    // The frame rectangle and bounds from the native window.
+    void refreshFrame();
+
+private:
+    // The native border of a zoomed or iconic window: what its style adds to a client area.
+    UPoint nativeBorder() const;
+    void arrangedHandles(CmLinkedList* list, CmLinkedList* excluded, std::vector<HWND>& out);
+
+    CmHandlerBase* controller_ = nullptr;
+    HWND handle_ = nullptr;
+    URect maximizedSize_;
+    URect sizeLimits_;
+    UBrush background_;
+    CmStringValue title_;
+    CmStringValue stateName_;
+    int32_t stateVersion_ = 0;
+    UMenuBar* menuBar_ = nullptr;
+    uint32_t style_ = 0;
+    float alpha_ = 1.0f;
+    UView* focusView_ = nullptr;
+    uint32_t state_ = 0;
+    CmLinkedList ownedWindows_;
+    UWindow* owner_ = nullptr;
+    HWND toolTip_ = nullptr;
+    HWND sizeGrip_ = nullptr;
+};
