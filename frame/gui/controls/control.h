@@ -3,7 +3,7 @@
 // that schemes, filters and option views build (text field, check box, push button, radio button, scroll bar,
 // slider) and the text display they share. Each binds to the value it is given, or to a new value of its own.
 
-#include "frame/gui/controls/value.h"
+#include "frame/gui/controls/string_value.h"
 #include "frame/gui/view/view.h"
 
 class UControl : public UView

@@ -3,7 +3,7 @@
 #include "frame/base/archive.h"
 #include "frame/base/hooks.h"
 #include "frame/graphed/commands/action.h"
-#include "frame/gui/controls/value.h"
+#include "frame/gui/controls/string_value.h"
 #include "frame/storage/stream.h"
 
 #include <cstring>

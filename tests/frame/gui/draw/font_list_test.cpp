@@ -1,7 +1,7 @@
 #include "frame/gui/draw/font_list.h"
 
 #include "frame/graphed/commands/action.h"
-#include "frame/gui/controls/value.h"
+#include "frame/gui/controls/string_value.h"
 
 #include <QGuiApplication>
 #include <gtest/gtest.h>
