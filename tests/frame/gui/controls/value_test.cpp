@@ -9,9 +9,11 @@
 #include "frame/storage/memory_stream.h"
 #include "tests/frame/gui/controls/value_recorder.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <limits>
 #include <sstream>
+#include <thread>
 #include <vector>
 
 namespace
@@ -112,6 +114,28 @@ TEST(ValueTest, WithoutDependentsNothingIsQueued)
     FDependencies::instance()->flushDeferred(&silent);
     EXPECT_EQ(late.updates.size(), 1u);
     silent.removeDependent(&late);
+}
+
+// A value set from another thread leaves delivery to the main thread's flush.
+TEST(ValueTest, SettingFromAnotherThreadStaysDeferred)
+{
+    UIntValue value(0, 1000);
+    ValueRecorder dependent;
+    value.addDependent(&dependent);
+    std::thread worker(
+        [&value]
+        {
+            for (int32_t i = 1; i <= 1000; ++i)
+                value.setValue(i);
+        });
+    int32_t seen = 0;
+    while (seen < 1000)
+        seen = std::max(seen, value.getValue());
+    worker.join();
+    EXPECT_TRUE(dependent.updates.empty());
+    FDependencies::instance()->flushDeferred(&value);
+    EXPECT_EQ(dependent.updates, (std::vector<int32_t>{1}));
+    value.removeDependent(&dependent);
 }
 
 TEST(ValueTest, DestructionIsDeliveredBeforeTheMemoryGoes)
