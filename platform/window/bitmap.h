@@ -132,7 +132,8 @@ void writePixels(HDC dc, const QRect& rect, const QImage& picture, DWORD rop);
 // Null for sizes that are not positive or exceed 32768 a side or 1 GiB.
 HBITMAP CreateCompatibleBitmap(HDC dc, int width, int height);
 // A section of the header's size and depth (1, 4, 8, 16, 24 or 32 bits, uncompressed), zero-filled; bits receives
-// its memory. Null, with bits null, for anything else.
+// its memory. Null, with bits null, for anything else. At up to 8 bits the colour table is read as the header
+// describes it (biClrUsed entries, all 2^bits when 0): the caller passes that many.
 HBITMAP CreateDIBSection(HDC dc, const BITMAPINFO* info, UINT usage, void** bits, void* section, DWORD offset);
 // BITMAP for a bitmap; answers the bytes written, 0 for anything else.
 int GetObject(HGDIOBJ object, int size, void* out);

@@ -2,6 +2,7 @@
 
 #include "frame/gui/draw/physical_device.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -75,17 +76,23 @@ bool UDIBitmap::allocate(int32_t depth, UAbstractPalette* palette)
         pixels_ = nullptr;
         return false;
     }
-    const int32_t colors = depth < 16 && palette ? std::min(palette->getUsedCount(), 1 << std::min(depth, 8)) : 0;
-    std::vector<uint8_t> header(sizeof(BITMAPINFOHEADER) + size_t(std::max(colors, 0)) * sizeof(RGBQUAD));
+    // An indexed section reads as many colours as the header promises (all 2^depth when it says 0), so the header
+    // always carries the table it describes: without colours of the caller's that is a grey ramp of the full size.
+    const bool indexed = depth >= 1 && depth <= 8;
+    const int32_t full = indexed ? 1 << depth : 0;
+    const int32_t given = indexed && palette ? std::clamp(palette->getUsedCount(), 0, full) : 0;
+    const int32_t colors = given > 0 ? given : full;
+    std::vector<uint8_t> header(sizeof(BITMAPINFOHEADER) + size_t(colors) * sizeof(RGBQUAD));
     BITMAPINFOHEADER info;
     info.biWidth = size_.x;
     info.biHeight = size_.y;
     info.biBitCount = WORD(depth);
-    info.biClrUsed = depth < 16 ? DWORD(std::max(colors, 0)) : 0;
+    info.biClrUsed = DWORD(colors);
     std::memcpy(header.data(), &info, sizeof info);
     for (int32_t i = 0; i < colors; ++i)
     {
-        const uint32_t entry = uint32_t(palette->getEntry(uint32_t(i)));
+        const uint32_t grey = uint32_t(i * 255 / std::max(colors - 1, 1));
+        const uint32_t entry = given > 0 ? uint32_t(palette->getEntry(uint32_t(i))) : grey << 16 | grey << 8 | grey;
         RGBQUAD quad;
         quad.rgbRed = BYTE(entry >> 16);
         quad.rgbGreen = BYTE(entry >> 8);

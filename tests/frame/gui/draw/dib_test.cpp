@@ -53,6 +53,25 @@ TEST_F(DIBitmapTest, RowsArePaddedAndSizesChecked)
     }
 }
 
+TEST_F(DIBitmapTest, AnIndexedBitmapWithoutColoursGetsAGreyTableOfItsDepth)
+{
+    // The header must never promise a colour table it does not carry: the section reads all of it.
+    UDibPalette empty(0);
+    for (UAbstractPalette* palette : {static_cast<UAbstractPalette*>(nullptr), static_cast<UAbstractPalette*>(&empty)})
+        for (int32_t depth : {1, 4, 8})
+        {
+            UDIBitmap bitmap(UPoint(3, 2), depth, palette);
+            ASSERT_NE(bitmap.getPixels(), nullptr) << depth;
+            EXPECT_EQ(bitmap.getColorCount(), 1 << depth) << depth;
+            UDibPalette* table = bitmap.getPalette();
+            ASSERT_NE(table, nullptr);
+            EXPECT_EQ(table->getEntry(0), 0) << depth;
+            EXPECT_EQ(table->getEntry(1), depth == 1 ? 0xFFFFFF : depth == 4 ? 0x111111 : 0x010101) << depth;
+            EXPECT_EQ(table->getEntry(uint32_t((1 << depth) - 1)), 0xFFFFFF) << depth;
+            table->release();
+        }
+}
+
 TEST_F(DIBitmapTest, PremultiplyingScalesColourByAlpha)
 {
     auto* bitmap = new UDIBitmap(UPoint(3, 1), 32, nullptr);
