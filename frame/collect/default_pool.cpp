@@ -405,6 +405,25 @@ bool FDefaults::setObject(const char* name, CmObject* object)
     return true;
 }
 
+bool FDefaults::restoreObject(const char* name, CmObject* object)
+{
+    if (!object)
+        return false;
+    CmObject* stored = getObject(name, object->className());
+    if (stored && stored != object)
+    {
+        FMemoryStream stream;
+        {
+            FBinaryArchive writer(stream, true);
+            writer.writeMembers(*stored);
+        }
+        stream.rewind();
+        FBinaryArchive reader(stream, false);
+        reader.readMembers(*object);
+    }
+    return setObject(name, object);
+}
+
 bool FDefaults::isEmpty()
 {
     if (!entries_.empty())

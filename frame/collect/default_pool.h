@@ -95,6 +95,9 @@ public:
     bool defineString(const char* name, const char* text);
     // Takes over the caller's reference; null removes the entry and its stored value.
     bool setObject(const char* name, CmObject* object);
+    // Hands the object to the group under the name (taking over the caller's reference) after letting it load
+    // itself from the object of its class stored there, if any.
+    bool restoreObject(const char* name, CmObject* object);
 
     // No entries and nothing stored beyond the group's version.
     bool isEmpty();

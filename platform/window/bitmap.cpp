@@ -76,19 +76,13 @@ QPainter::CompositionMode compositionFor(DWORD rop)
     }
 }
 
-bool paintable(const QImage* image)
-{
-    return image && !image->isNull() && image->format() != QImage::Format_Indexed8 &&
-           image->format() != QImage::Format_Mono && image->format() != QImage::Format_MonoLSB;
-}
-
 // A painter on a target in image coordinates, clipped to the target's clip.
 void beginOn(QPainter& painter, const DrawTarget& target)
 {
     if (target.clip.rectCount() == 1)
     {
         const QRect bounds = toImage(target, target.clip.boundingRect());
-        if (!bounds.contains(target.image->rect()))
+        if (!target.image || !bounds.contains(target.image->rect()))
             painter.setClipRect(bounds);
         return;
     }
@@ -106,9 +100,10 @@ void paintPicture(HDC dc, const QRect& rect, const QImage& picture, Setup setup)
         return;
     for (const DrawTarget& target : drawTargets(dc))
     {
-        if (!paintable(target.image) || target.clip.isEmpty())
+        if (!canPaint(target) || target.clip.isEmpty())
             continue;
-        QPainter painter(target.image);
+        TargetPainter held(target);
+        QPainter& painter = *held;
         beginOn(painter, target);
         setup(painter);
         painter.drawImage(toImage(target, rect), target.bottomUp ? picture.mirrored(false, true) : picture);
@@ -129,9 +124,10 @@ bool paintFromBitmap(HDC dc, const QRect& rect, HDC source, const QRect& sourceR
                            : sourceRect;
     for (const DrawTarget& target : drawTargets(dc))
     {
-        if (!paintable(target.image) || target.clip.isEmpty())
+        if (!canPaint(target) || target.clip.isEmpty())
             continue;
-        QPainter painter(target.image);
+        TargetPainter held(target);
+        QPainter& painter = *held;
         beginOn(painter, target);
         setup(painter);
         const QRect to = toImage(target, rect);
@@ -257,7 +253,7 @@ QImage readPixels(HDC dc, const QRect& rect)
 
 void writePixels(HDC dc, const QRect& rect, const QImage& picture, DWORD rop)
 {
-    paintPicture(dc, rect, picture, [&](QPainter& painter) { painter.setCompositionMode(compositionFor(rop)); });
+    paintPicture(dc, rect, picture, [&](QPainter& painter) { setComposition(painter, compositionFor(rop)); });
 }
 
 HBITMAP createBitmap(const QImage& image)
@@ -441,7 +437,7 @@ BOOL StretchBlt(HDC destination, int x, int y, int width, int height, HDC source
     paintPicture(destination, QRect(x, y, width, height), picture,
                  [&](QPainter& painter)
                  {
-                     painter.setCompositionMode(compositionFor(rop));
+                     setComposition(painter, compositionFor(rop));
                      painter.setRenderHint(QPainter::SmoothPixmapTransform, smooth);
                  });
     return TRUE;
@@ -456,23 +452,24 @@ BOOL PatBlt(HDC dc, int x, int y, int width, int height, DWORD rop)
         return TRUE;
     for (const DrawTarget& target : drawTargets(dc))
     {
-        if (!paintable(target.image) || target.clip.isEmpty())
+        if (!canPaint(target) || target.clip.isEmpty())
             continue;
-        QPainter painter(target.image);
+        TargetPainter held(target);
+        QPainter& painter = *held;
         beginOn(painter, target);
         const QRect area = toImage(target, rect);
         switch (rop)
         {
             case DSTINVERT:
-                painter.setCompositionMode(QPainter::RasterOp_NotDestination);
+                setComposition(painter, QPainter::RasterOp_NotDestination);
                 painter.fillRect(area, Qt::black);
                 break;
             case BLACKNESS:
-                painter.setCompositionMode(QPainter::CompositionMode_Source);
+                setComposition(painter, QPainter::CompositionMode_Source);
                 painter.fillRect(area, QColor(0, 0, 0));
                 break;
             case WHITENESS:
-                painter.setCompositionMode(QPainter::CompositionMode_Source);
+                setComposition(painter, QPainter::CompositionMode_Source);
                 painter.fillRect(area, QColor(255, 255, 255));
                 break;
             default:
@@ -481,7 +478,7 @@ BOOL PatBlt(HDC dc, int x, int y, int width, int height, DWORD rop)
                 const COLORREF color = brush ? brush->color : RGB(255, 255, 255);
                 if (brush && brush->hollow)
                     break;
-                painter.setCompositionMode(QPainter::CompositionMode_Source);
+                setComposition(painter, QPainter::CompositionMode_Source);
                 painter.fillRect(area, toQColor(color));
                 break;
             }

@@ -4,6 +4,7 @@
 #include "platform/window/bitmap.h"
 #include "platform/window/system.h"
 
+#include <QPaintEngine>
 #include <QPainter>
 #include <algorithm>
 #include <cstring>
@@ -86,6 +87,16 @@ std::vector<DrawTarget> targets(HDC dc, bool markDirty)
                 clip &= context->userClip;
             result.push_back(
                 DrawTarget{context->image, QPoint(), clip, context->bitmap && bitmapIsBottomUp(context->bitmap)});
+            break;
+        }
+        case DeviceContext::Kind::Printer:
+        {
+            if (!context->pagePainter)
+                break;
+            QRegion clip(context->page);
+            if (context->hasUserClip)
+                clip &= context->userClip;
+            result.push_back(DrawTarget{nullptr, QPoint(), clip, false, context->pagePainter});
             break;
         }
         case DeviceContext::Kind::Screen:
@@ -187,14 +198,23 @@ void onPixels(HDC dc, const QRect& deviceRect, Paint paint)
     if (deviceRect.isEmpty())
         return;
     for (DrawTarget& target : drawTargets(dc))
-        for (const QRect& part : target.clip& deviceRect)
-            paint(*target.image, toImage(target, part));
+        if (target.image)
+            for (const QRect& part : target.clip& deviceRect)
+                paint(*target.image, toImage(target, part));
 }
 
 void fillDevice(HDC dc, const RECT& rect, COLORREF color)
 {
     const QRgb pixel = opaque(color);
     onPixels(dc, toQRect(rect), [&](QImage& image, const QRect& part) { fillPixels(image, part, pixel); });
+    // A page takes the fill through its painter.
+    for (const DrawTarget& target : drawTargets(dc))
+        if (target.painter)
+        {
+            TargetPainter painter(target);
+            painter->setClipRegion(target.clip);
+            painter->fillRect(toQRect(rect), QColor::fromRgb(pixel));
+        }
 }
 
 void validate(Window* window, const QRegion& clientRegion, bool whole, bool allChildren, bool noChildren)
@@ -390,6 +410,7 @@ bool isLiveContext(HDC dc)
 std::vector<DrawTarget> readTargets(HDC dc)
 {
     std::vector<DrawTarget> list = targets(dc, false);
+    std::erase_if(list, [](const DrawTarget& target) { return target.painter != nullptr; });
     const DeviceContext* context = findContext(dc);
     if (context && context->kind == DeviceContext::Kind::Image)
         for (DrawTarget& target : list)
@@ -405,6 +426,54 @@ HDC createImageDC(QImage* image)
     context->kind = DeviceContext::Kind::Image;
     context->image = image;
     return addContext(std::move(context));
+}
+
+HDC createPrinterDC(std::shared_ptr<void> job, const QRect& page)
+{
+    if (!onOwnerThread())
+        return nullptr;
+    auto context = std::make_unique<DeviceContext>();
+    context->kind = DeviceContext::Kind::Printer;
+    context->job = std::move(job);
+    context->page = page;
+    return addContext(std::move(context));
+}
+
+bool canPaint(const DrawTarget& target)
+{
+    if (target.painter)
+        return true;
+    const QImage* image = target.image;
+    return image && !image->isNull() && image->format() != QImage::Format_Indexed8 &&
+           image->format() != QImage::Format_Mono && image->format() != QImage::Format_MonoLSB;
+}
+
+TargetPainter::TargetPainter(const DrawTarget& target)
+{
+    if (target.painter)
+    {
+        painter_ = target.painter;
+        painter_->save();
+    }
+    else
+        painter_ = &own_.emplace(target.image);
+}
+
+TargetPainter::~TargetPainter()
+{
+    if (!own_)
+        painter_->restore();
+}
+
+void setComposition(QPainter& painter, QPainter::CompositionMode mode)
+{
+    const QPaintEngine* engine = painter.paintEngine();
+    const bool bitwise = mode >= QPainter::RasterOp_SourceOrDestination;
+    const bool plain = mode == QPainter::CompositionMode_SourceOver;
+    if (plain || !engine || engine->hasFeature(bitwise ? QPaintEngine::RasterOpModes : QPaintEngine::PorterDuff))
+        painter.setCompositionMode(mode);
+    else
+        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
 }
 
 const QImage* windowRaster(HWND handle, QPoint* origin)
@@ -872,7 +941,7 @@ BOOL DrawFocusRect(HDC dc, const RECT* rect)
     }
     for (DrawTarget& target : drawTargets(dc))
         for (const QPoint& dot : dots)
-            if (((dot.x() + dot.y()) & 1) == 0 && target.clip.contains(dot))
+            if (target.image && ((dot.x() + dot.y()) & 1) == 0 && target.clip.contains(dot))
                 invertPixels(*target.image, QRect(toImage(target, dot), QSize(1, 1)));
     return TRUE;
 }

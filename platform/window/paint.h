@@ -9,9 +9,12 @@
 #include "platform/window/types.h"
 
 #include <QImage>
+#include <QPainter>
 #include <QPoint>
 #include <QRegion>
 #include <QTransform>
+#include <memory>
+#include <optional>
 #include <vector>
 
 namespace platform
@@ -19,6 +22,8 @@ namespace platform
 
 // One raster a device context draws on: device point p lands on image pixel p + origin; only `clip` (device
 // coordinates) may change. A window context has one target; the screen context one per shown top-level window.
+// A printer's open page is a target without a raster: it paints through the page's painter in device coordinates,
+// and nothing can be read back from it.
 struct DrawTarget
 {
     QImage* image = nullptr;
@@ -26,7 +31,31 @@ struct DrawTarget
     QRegion clip;
     // Rows stored bottom first (a device-independent section): image row = height - 1 - (y + origin.y).
     bool bottomUp = false;
+    QPainter* painter = nullptr;
 };
+
+// A raster in a format a painter takes, or a page.
+bool canPaint(const DrawTarget& target);
+
+// A painter on a target: its own on a raster, or the page's painter with its state saved and restored around the
+// use.
+class TargetPainter
+{
+public:
+    explicit TargetPainter(const DrawTarget& target);
+    ~TargetPainter();
+    TargetPainter(const TargetPainter&) = delete;
+    TargetPainter& operator=(const TargetPainter&) = delete;
+    QPainter& operator*() { return *painter_; }
+    QPainter* operator->() { return painter_; }
+
+private:
+    std::optional<QPainter> own_;
+    QPainter* painter_ = nullptr;
+};
+
+// Sets the composition mode when the painter's device has it; paper has no bitwise modes and draws them as copy.
+void setComposition(QPainter& painter, QPainter::CompositionMode mode);
 
 // Where a device pixel or rectangle of a target lies in its image.
 QPoint toImage(const DrawTarget& target, const QPoint& device);
@@ -40,11 +69,12 @@ struct DeviceContext
 {
     enum class Kind
     {
-        Window, // GetWindowDC: the whole window rectangle
-        Client, // GetDC: the client area
-        Paint,  // BeginPaint: the client area clipped to the update region
-        Screen, // GetDC(null): the screen, drawing into the windows under each point
-        Image,  // createImageDC: a caller's image
+        Window,  // GetWindowDC: the whole window rectangle
+        Client,  // GetDC: the client area
+        Paint,   // BeginPaint: the client area clipped to the update region
+        Screen,  // GetDC(null): the screen, drawing into the windows under each point
+        Image,   // createImageDC: a caller's image
+        Printer, // a printer's job or information context (platform/print)
     };
     Kind kind = Kind::Client;
     // Counts changes of the image or the clip, so that a drawing layer may keep an Image context's targets.
@@ -62,6 +92,11 @@ struct DeviceContext
     COLORREF backgroundColor = 0xFFFFFF;
     int backgroundMode = 2; // OPAQUE
     QRegion paintClip;      // Paint kind: the update region taken, client coordinates
+    // Printer kind: the painter of the open page (null outside a page), the page in device pixels, and the job the
+    // context owns, freed with it.
+    QPainter* pagePainter = nullptr;
+    QRect page;
+    std::shared_ptr<void> job;
 };
 
 // The rasters behind a device context, with the visible part each may change. Asking marks that part dirty, so the
@@ -73,6 +108,8 @@ std::vector<DrawTarget> readTargets(HDC dc);
 bool isLiveContext(HDC dc);
 // A device context on an image the caller owns (memory drawing); freed with DeleteDC.
 HDC createImageDC(QImage* image);
+// A printer context owning its job; freed with DeleteDC. The job sets pagePainter while a page is open.
+HDC createPrinterDC(std::shared_ptr<void> job, const QRect& page);
 // The raster of a window's top-level window and where the window's top-left corner lies in it; null when none.
 const QImage* windowRaster(HWND window, QPoint* windowOrigin = nullptr);
 // Hands every dirty raster part to the host now (the queue does it before waiting).

@@ -54,12 +54,6 @@ bool directFormat(const QImage& image)
            format == QImage::Format_ARGB32_Premultiplied;
 }
 
-bool paintableFormat(const QImage* image)
-{
-    return image && !image->isNull() && image->format() != QImage::Format_Indexed8 &&
-           image->format() != QImage::Format_Mono && image->format() != QImage::Format_MonoLSB;
-}
-
 QPainter::CompositionMode compositionOf(int16_t rop)
 {
     switch (rop)
@@ -86,7 +80,7 @@ public:
         {
             Raster raster;
             raster.target = &target;
-            if (paintableFormat(target.image) && directFormat(*target.image))
+            if (target.image && platform::canPaint(target) && directFormat(*target.image))
             {
                 raster.bits = target.image->bits();
                 raster.bytesPerLine = target.image->bytesPerLine();
@@ -104,7 +98,7 @@ public:
         for (const Raster& raster : rasters_)
         {
             const DrawTarget& target = *raster.target;
-            if (!paintableFormat(target.image))
+            if (!platform::canPaint(target))
                 continue;
             for (const QRect& clip : target.clip)
             {
@@ -116,10 +110,10 @@ public:
                     fillDirect(raster, area);
                 else
                 {
-                    QPainter painter(target.image);
-                    painter.setCompositionMode(rop_ == kInvert ? QPainter::RasterOp_NotDestination
-                                                               : compositionOf(rop_));
-                    painter.fillRect(area, QColor::fromRgb(color_));
+                    platform::TargetPainter painter(target);
+                    platform::setComposition(*painter,
+                                             rop_ == kInvert ? QPainter::RasterOp_NotDestination : compositionOf(rop_));
+                    painter->fillRect(area, QColor::fromRgb(color_));
                 }
             }
         }
@@ -194,7 +188,7 @@ void preparePainter(QPainter& painter, const DrawTarget& target)
     if (target.clip.rectCount() == 1)
     {
         const QRect bounds = target.clip.boundingRect();
-        if (!platform::toImage(target, bounds).contains(target.image->rect()))
+        if (!target.image || !platform::toImage(target, bounds).contains(target.image->rect()))
             painter.setClipRect(bounds);
     }
     else
@@ -207,11 +201,11 @@ void paintOn(const std::vector<DrawTarget>& targets, Draw&& draw)
 {
     for (const DrawTarget& target : targets)
     {
-        if (!paintableFormat(target.image) || target.clip.isEmpty())
+        if (!platform::canPaint(target) || target.clip.isEmpty())
             continue;
-        QPainter painter(target.image);
-        preparePainter(painter, target);
-        draw(painter);
+        platform::TargetPainter held(target);
+        preparePainter(*held, target);
+        draw(*held);
     }
 }
 
@@ -224,7 +218,7 @@ void strokeOn(const std::vector<DrawTarget>& targets, const UPen& pen, int16_t r
     paintOn(targets,
             [&](QPainter& painter)
             {
-                painter.setCompositionMode(compositionOf(rop));
+                platform::setComposition(painter, compositionOf(rop));
                 painter.setPen(outline);
                 painter.setBrush(Qt::NoBrush);
                 draw(painter);
@@ -714,7 +708,7 @@ void UPhysicalDrawDevice::drawSolidLine(UPoint from, UPoint to)
     paintOn(targets(),
             [&](QPainter& painter)
             {
-                painter.setCompositionMode(compositionOf(rop));
+                platform::setComposition(painter, compositionOf(rop));
                 painter.setPen(QPen(QColor::fromRgb(color), width, Qt::SolidLine, Qt::FlatCap));
                 painter.drawLine(p1.x, p1.y, p2.x, p2.y);
             });
@@ -797,7 +791,7 @@ void UPhysicalDrawDevice::drawRoundRect(const URect& rect, int32_t cornerDiamete
     paintOn(targets(),
             [&](QPainter& painter)
             {
-                painter.setCompositionMode(compositionOf(rop));
+                platform::setComposition(painter, compositionOf(rop));
                 painter.setPen(QPen(outline, penWidth > 1 ? penWidth : 0));
                 painter.setBrush(fill);
                 painter.drawRoundedRect(QRectF(rect.left, rect.top, rect.getWidth() - 1, rect.getHeight() - 1),
@@ -840,7 +834,7 @@ void UPhysicalDrawDevice::fillEllipse(const URect& rect)
         paintOn(targets(),
                 [&](QPainter& painter)
                 {
-                    painter.setCompositionMode(compositionOf(rop));
+                    platform::setComposition(painter, compositionOf(rop));
                     painter.setPen(QPen(outline, width));
                     painter.setBrush(fill);
                     painter.drawEllipse(QRectF(rect.left, rect.top, rect.getWidth() - 1, rect.getHeight() - 1));
@@ -895,10 +889,11 @@ void UPhysicalDrawDevice::drawString(const char* text, const UPoint& at)
     const QColor background = QColor::fromRgb(opaqueOf(brush_.color));
     for (const DrawTarget& target : targets())
     {
-        if (!paintableFormat(target.image) || target.clip.isEmpty())
+        if (!platform::canPaint(target) || target.clip.isEmpty())
             continue;
         // Through the target's transform glyphs stay upright in a picture stored bottom first as well.
-        QPainter painter(target.image);
+        platform::TargetPainter held(target);
+        QPainter& painter = *held;
         preparePainter(painter, target);
         painter.setFont(font);
         const QFontMetrics metrics(font);

@@ -14,6 +14,7 @@
 
 #include <QAbstractEventDispatcher>
 #include <QAbstractNativeEventFilter>
+#include <QApplication>
 #include <QBackingStore>
 #include <QBitmap>
 #include <QClipboard>
@@ -256,7 +257,8 @@ std::unique_ptr<QtHost> QtHost::open(int& argc, char** argv, std::string& error)
         return nullptr;
     }
     qputenv("QT_QPA_PLATFORM", "xcb"); // never another platform plug-in, whatever the session offers
-    auto application = std::make_unique<QGuiApplication>(argc, argv);
+    // A widget application, so that the print and page-setup dialogs can show.
+    std::unique_ptr<QGuiApplication> application = std::make_unique<QApplication>(argc, argv);
     auto* x11 = application->nativeInterface<QNativeInterface::QX11Application>();
     if (!x11 || !x11->connection())
     {
