@@ -49,10 +49,19 @@ bool resolve(HGLOBAL devMode, HGLOBAL devNames, Held& held)
     return true;
 }
 
-void renameMode(DEVMODE& mode, const std::string& device)
+// The printer and settings a dialog chose; false when the printer is not listed.
+bool take(Held& held, const std::string& device, const std::string& output, const DEVMODE& mode)
 {
-    std::memset(mode.dmDeviceName, 0, sizeof mode.dmDeviceName);
-    std::strncpy(mode.dmDeviceName, device.c_str(), sizeof mode.dmDeviceName - 1);
+    const std::vector<std::string> printers = platform::printerNames();
+    if (std::find(printers.begin(), printers.end(), device) == printers.end())
+        return false;
+    held.device = device;
+    held.output = output;
+    held.mode = mode;
+    held.isDefault = device == platform::defaultPrinterName();
+    std::memset(held.mode.dmDeviceName, 0, sizeof held.mode.dmDeviceName);
+    std::strncpy(held.mode.dmDeviceName, device.c_str(), sizeof held.mode.dmDeviceName - 1);
+    return true;
 }
 
 // New blocks for the settings in place of the caller's; false, the caller's kept, when memory ran out.
@@ -105,14 +114,8 @@ BOOL PrintDlg(PRINTDLG* dialog)
                                                        : platform::PrintRequest::Range::All;
         if (!platform::dialogDriver().print(dialog->hwndOwner, request))
             return FALSE;
-        const std::vector<std::string> printers = platform::printerNames();
-        if (std::find(printers.begin(), printers.end(), request.printer) == printers.end())
+        if (!take(held, request.printer, request.output, request.mode))
             return fail(PDERR_NODEFAULTPRN);
-        held.device = request.printer;
-        held.output = request.output;
-        held.mode = request.mode;
-        held.isDefault = held.device == platform::defaultPrinterName();
-        renameMode(held.mode, held.device);
         dialog->Flags &= ~(PD_SELECTION | PD_PAGENUMS);
         if (request.range == platform::PrintRequest::Range::Selection)
             dialog->Flags |= PD_SELECTION;
@@ -163,14 +166,8 @@ BOOL PageSetupDlg(PAGESETUPDLG* dialog)
     }
     if (!platform::dialogDriver().pageSetup(dialog->hwndOwner, request))
         return FALSE;
-    const std::vector<std::string> printers = platform::printerNames();
-    if (std::find(printers.begin(), printers.end(), request.printer) == printers.end())
+    if (!take(held, request.printer, request.output, request.mode))
         return fail(PDERR_NODEFAULTPRN);
-    held.device = request.printer;
-    held.output = request.output;
-    held.mode = request.mode;
-    held.isDefault = held.device == platform::defaultPrinterName();
-    renameMode(held.mode, held.device);
     if (!hand(held, dialog->hDevMode, dialog->hDevNames))
         return fail(CDERR_MEMALLOCFAILURE);
     dialog->rtMargin = request.margins;
