@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <strings.h>
 #include <sys/stat.h>
 #include <vector>
 
@@ -112,10 +113,7 @@ bool FFileArchiveNode::isEqual(const CmObject* other) const
     if (!other || !other->isKindOf("FFileArchiveNode"))
         return false;
     const auto* node = static_cast<const FFileArchiveNode*>(other);
-    CmStringValue mine, theirs;
-    getName(mine);
-    node->getName(theirs);
-    return isFolder() == node->isFolder() && mine.compare(theirs, 2) == 0;
+    return isFolder() == node->isFolder() && ::strcasecmp(nameText(), node->nameText()) == 0;
 }
 
 int32_t FFileArchiveNode::compare(const CmObject* other) const
@@ -125,10 +123,7 @@ int32_t FFileArchiveNode::compare(const CmObject* other) const
     const auto* node = static_cast<const FFileArchiveNode*>(other);
     if (isFolder() != node->isFolder())
         return isFolder() ? -1 : 1;
-    CmStringValue mine, theirs;
-    getName(mine);
-    node->getName(theirs);
-    const int order = mine.compare(theirs, 2);
+    const int order = ::strcasecmp(nameText(), node->nameText());
     return order < 0 ? -1 : order > 0 ? 1 : 0;
 }
 
@@ -138,31 +133,46 @@ void FFileArchiveNode::addChild(FFileArchiveNode* child)
         return;
     child->parent_ = this;
     children_.append(child);
+    index_.clear();
 }
+
+namespace
+{
+
+// Folders with more children than this are searched through an index.
+constexpr int32_t kIndexedFolder = 16;
+
+std::string lowerCase(const char* name)
+{
+    std::string text(name);
+    for (char& c : text)
+        c = CmStringValue::charToLower(c);
+    return text;
+}
+
+} // namespace
 
 FFileArchiveNode* FFileArchiveNode::findChild(const char* name) const
 {
-    CmStringValue own;
-    for (FFileArchiveNode* child = firstChild(); child; child = child->nextSibling())
+    if (index_.empty() && children_.count() > kIndexedFolder)
+        for (FFileArchiveNode* child = firstChild(); child; child = child->nextSibling())
+            index_.emplace(lowerCase(child->nameText()), child);
+    if (!index_.empty())
     {
-        child->getName(own);
-        if (own.compare(name, 2) == 0)
-            return child;
+        const auto found = index_.find(lowerCase(name));
+        return found == index_.end() ? nullptr : found->second;
     }
+    for (FFileArchiveNode* child = firstChild(); child; child = child->nextSibling())
+        if (::strcasecmp(child->nameText(), name) == 0)
+            return child;
     return nullptr;
 }
 
 FFileArchiveNode* FFileArchiveNode::findChildFolder(const char* name) const
 {
-    CmStringValue own;
     for (FFileArchiveNode* child = firstChild(); child; child = child->nextSibling())
-    {
-        if (!child->isFolder())
-            continue;
-        child->getName(own);
-        if (own.compare(name, 2) == 0)
+        if (child->isFolder() && ::strcasecmp(child->nameText(), name) == 0)
             return child;
-    }
     return nullptr;
 }
 
@@ -172,18 +182,15 @@ void FFileArchiveNode::getPath(FPath& path) const
     for (const FFileArchiveNode* above = parent_; above; above = above->parent_)
         line.push_back(above);
     CmStringValue folder("/");
-    CmStringValue name;
     // The root is unnamed and stands for the leading "/".
     for (auto at = line.rbegin(); at != line.rend(); ++at)
     {
         if (!(*at)->parent_)
             continue;
-        (*at)->getName(name);
-        folder.append(name);
+        folder.append((*at)->nameText());
         folder.appendChar('/');
     }
-    getName(name);
-    path.setName(name.text());
+    path.setName(nameText());
     path.setFolder(folder.text());
     path.setKind(isFolder() ? FPath::kFolder : FPath::kFile);
 }
@@ -495,6 +502,8 @@ bool FFileArchive::rename(FPath& path, const char* newName)
                 return false;
         }
     node->setName(newName);
+    if (node->parent())
+        node->parent()->childRenamed();
     path.setName(newName);
     return true;
 }

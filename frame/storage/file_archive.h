@@ -9,6 +9,8 @@
 #include "frame/storage/path.h"
 
 #include <cstdint>
+#include <string>
+#include <unordered_map>
 
 class CmStringValue;
 class FNPath;
@@ -28,6 +30,8 @@ public:
     FFileArchiveNode(const FFileArchiveNode& other);
 
     virtual bool isFolder() const = 0;
+    // The name, held by the node: lookups read it without a copy.
+    virtual const char* nameText() const = 0;
     virtual void getName(CmStringValue& name) const = 0;
     virtual void setName(const char* name) = 0;
     // Byte position of the stored content in the archive file; negative when there is none.
@@ -58,6 +62,9 @@ public:
     bool isDeleted() const { return (flags_ & kDeleted) != 0; }
     bool isCached() const { return (flags_ & kCached) != 0; }
 
+    // Forgets the name index, after a child's name changed.
+    void childRenamed() { index_.clear(); }
+
     // A name that may become a file name below a folder: 1 to 255 bytes, no "/", no control byte, not "." or "..".
     static bool isSafeName(const char* name, int64_t length);
 
@@ -65,6 +72,8 @@ private:
     FFileArchiveNode* parent_ = nullptr;
     CmILinkedList children_;
     int32_t flags_ = 0;
+    // The first child of every name (lower case), made on the first lookup in a large folder.
+    mutable std::unordered_map<std::string, FFileArchiveNode*> index_;
 };
 
 class FFileArchive : public FFileSystem

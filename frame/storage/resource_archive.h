@@ -31,6 +31,7 @@ public:
     FResourceEntry(const FResourceEntry& other) = default;
 
     bool isFolder() const override { return (recordFlags & kFolderEntry) != 0; }
+    const char* nameText() const override { return name_.text(); }
     void getName(CmStringValue& name) const override { name = name_; }
     void setName(const char* name) override { name_ = name; }
     int64_t dataOffset() const override { return offset; }

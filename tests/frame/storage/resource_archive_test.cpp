@@ -309,6 +309,32 @@ TEST_F(ResourceArchive, SavingWritesTheCurrentTreeInPlace)
     EXPECT_EQ(member(again, "new.txt", "/sub/"), "fresh");
 }
 
+TEST_F(ResourceArchive, NewArchiveFilledThroughTheCache)
+{
+    const FNPath file(path("made.kva").c_str(), FPath::kFile);
+    FResourceArchive archive(&file);
+    ASSERT_TRUE(archive.create(FResourceArchive::kCompress));
+    EXPECT_EQ(readFile(path("made.kva")), "Quenvar Resource File\r\n");
+    // Many members in one folder: lookups go through the folder's index, renames included.
+    for (int i = 0; i < 40; ++i)
+    {
+        FStream* stream =
+            archive.createStream(FPath(("m" + std::to_string(i)).c_str(), "/set/", FPath::kFile), FFileSystem::kWrite);
+        ASSERT_NE(stream, nullptr);
+        stream->writeString(compressible(3000, char('a' + i % 26)).c_str(), false);
+        ASSERT_TRUE(archive.closeStream(stream));
+    }
+    FPath renamed("m7", "/set/", FPath::kFile);
+    ASSERT_TRUE(archive.rename(renamed, "seven"));
+    ASSERT_TRUE(archive.save(0, nullptr, nullptr));
+    EXPECT_EQ(member(archive, "M39", "/SET/"), compressible(3000, char('a' + 39 % 26)));
+    EXPECT_EQ(member(archive, "seven", "/set/"), compressible(3000, 'h'));
+    EXPECT_FALSE(archive.exists(FPath("m7", "/set/", FPath::kFile)));
+    const std::string bytes = readFile(path("made.kva"));
+    EXPECT_EQ(bytes.substr(bytes.size() - 4), "KVA2");
+    EXPECT_EQ(int32At(bytes, bytes.size() - 12), 42);
+}
+
 TEST_F(ResourceArchive, FailedSaveKeepsFileAndTree)
 {
     makeFolder(path("skin"));
