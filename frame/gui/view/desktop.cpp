@@ -1,5 +1,6 @@
 #include "frame/gui/view/desktop.h"
 
+#include "frame/gui/view/controller.h"
 #include "platform/window/api.h"
 
 // The planes are made by the desktop, and the desktop by the controller: neither from stored data.
@@ -51,4 +52,84 @@ URect UDesktop::getScreenRect() const
     const int32_t left = GetSystemMetrics(SM_XVIRTUALSCREEN);
     const int32_t top = GetSystemMetrics(SM_YVIRTUALSCREEN);
     return URect(left, top, left + GetSystemMetrics(SM_CXVIRTUALSCREEN), top + GetSystemMetrics(SM_CYVIRTUALSCREEN));
+}
+
+URect UDesktop::getFrameClientRect() const
+{
+    UController* controller = UController::instance();
+    RECT client{};
+    if (!controller || !controller->getFrameHandle() || !GetClientRect(controller->getFrameHandle(), &client))
+        return URect();
+    return URect(0, 0, client.right - client.left, client.bottom - client.top);
+}
+
+std::vector<HMONITOR> UDesktop::enumerateMonitors()
+{
+    std::vector<HMONITOR> monitors;
+    EnumDisplayMonitors(
+        nullptr, nullptr,
+        [](HMONITOR monitor, HDC, RECT*, LPARAM data) -> BOOL
+        {
+            auto* found = reinterpret_cast<std::vector<HMONITOR>*>(data);
+            if (found->size() >= size_t(kMaxMonitors))
+                return FALSE;
+            found->push_back(monitor);
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&monitors));
+    return monitors;
+}
+
+int32_t UDesktop::getPrimaryMonitorIndex()
+{
+    const std::vector<HMONITOR> monitors = enumerateMonitors();
+    for (int32_t index = 0; index < monitorCount_ && index < int32_t(monitors.size()); ++index)
+    {
+        MONITORINFO info;
+        if (GetMonitorInfo(monitors[size_t(index)], &info) && (info.dwFlags & MONITORINFOF_PRIMARY))
+            return index;
+    }
+    return 0;
+}
+
+bool UDesktop::getMonitorRect(int32_t index, URect& out, bool workArea)
+{
+    const std::vector<HMONITOR> monitors = enumerateMonitors();
+    MONITORINFO info;
+    if (index < 0 || index >= int32_t(monitors.size()) || !GetMonitorInfo(monitors[size_t(index)], &info))
+    {
+        out = getSize();
+        return true;
+    }
+    out.fromRECT(workArea ? info.rcWork : info.rcMonitor);
+    return true;
+}
+
+int32_t UDesktop::getMonitorIndexAt(const UPoint& screenPoint)
+{
+    if (monitorCount_ <= 1)
+        return 0;
+    const std::vector<HMONITOR> monitors = enumerateMonitors();
+    for (size_t index = 0; index < monitors.size(); ++index)
+    {
+        MONITORINFO info;
+        URect area;
+        if (!GetMonitorInfo(monitors[index], &info))
+            continue;
+        area.fromRECT(info.rcMonitor);
+        if (area.pointInside(screenPoint))
+            return int32_t(index);
+    }
+    return 0;
+}
+
+URect& UDesktop::centerRect(URect& rect)
+{
+    URect area;
+    if (getMonitorCount() < 2)
+        area = getFrameClientRect();
+    else
+        getMonitorRect(getPrimaryMonitorIndex(), area, false);
+    rect.center(area);
+    return rect;
 }
