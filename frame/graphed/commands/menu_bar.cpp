@@ -38,3 +38,10 @@ void UMenuBar::detach()
         SetMenu(window_, nullptr);
     window_ = nullptr;
 }
+
+void UMenuBar::refresh()
+{
+    flags_ &= ~kRefreshQueued;
+    if (window_)
+        DrawMenuBar(window_);
+}

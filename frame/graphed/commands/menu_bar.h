@@ -24,9 +24,18 @@ public:
     // The window gets no menu; the bar forgets it.
     void detach();
     bool isAttached() const { return window_ != nullptr; }
+
+    // Flag bits: a refresh is queued with the controller; the bar's menus are greyed.
+    static constexpr int32_t kRefreshQueued = 0x2;
+    static constexpr int32_t kDisabled = 0x4;
+    int32_t getFlags() const { return flags_; }
+    void setFlags(int32_t flags) { flags_ = flags; }
+    // Brings the bar up to date: redrawn while attached; the refresh-queued mark is cleared.
+    virtual void refresh();
     HWND getWindow() const { return window_; }
 
 private:
     HMENU menu_ = nullptr;
     HWND window_ = nullptr;
+    int32_t flags_ = 0;
 };

@@ -1,11 +1,16 @@
 #include "frame/gui/view/controller.h"
 
+#include "frame/base/crash_handler.h"
 #include "frame/base/hooks.h"
+#include "frame/collect/dependencies.h"
+#include "frame/collect/message.h"
+#include "frame/collect/messenger.h"
 #include "frame/graphed/commands/menu_bar.h"
 #include "frame/gui/draw/color_space.h"
 #include "frame/gui/draw/cursor.h"
 #include "frame/gui/draw/scheme.h"
 #include "frame/gui/skin/language_table.h"
+#include "frame/gui/view/alert.h"
 #include "frame/gui/view/desktop.h"
 #include "frame/gui/view/window.h"
 #include "frame/storage/native_file_system.h"
@@ -23,6 +28,9 @@
 #include <QImage>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
+#include <exception>
+#include <stdexcept>
 #include <string>
 #include <thread>
 
@@ -48,6 +56,22 @@ UController::DropTargetHook dropTargetHook = nullptr;
 constexpr DWORD kPlacementSize = 20;
 // Larger sizes than a window can have are taken for damage.
 constexpr int32_t kMaxFrameExtent = 32767;
+
+std::string describeCurrentException()
+{
+    try
+    {
+        throw;
+    }
+    catch (const std::exception& exception)
+    {
+        return exception.what();
+    }
+    catch (...)
+    {
+        return "an exception of unknown type";
+    }
+}
 
 bool held(int virtualKey)
 {
@@ -521,12 +545,140 @@ bool UController::isApplicationActive()
     return currentController && currentController->applicationActive_;
 }
 
-void UController::processMessage()
+bool UController::processMessage()
 {
-    MSG message;
-    if (PeekMessage(&message, nullptr, 0, 0, PM_REMOVE))
+    FCrashHandler::handleMainLoopStep(&UController::step, this);
+    return !quitting_;
+}
+
+void UController::step(void* controller)
+{
+    auto* self = static_cast<UController*>(controller);
+    try
     {
-        TranslateMessage(&message);
+        self->runStep();
+    }
+    catch (...)
+    {
+        // A failure inside the step ends the step, not the loop.
+        self->mouseBusy_ = false;
+        std::fprintf(stderr, "ardevorz: a message step failed: %s\n", describeCurrentException().c_str());
+        self->flush();
+    }
+}
+
+void UController::runStep()
+{
+    MSG& message = currentMessage_;
+    if (GetMessage(&message, nullptr, 0, 0) <= 0)
+    {
+        // The frame's destruction posted the end of the loop.
+        quitting_ = true;
+        return;
+    }
+    if (message.message != WM_TIMER)
+        lastInputTime_ = message.time;
+    bool deliver = true;
+    switch (message.message)
+    {
+        case WM_MOUSEMOVE:
+        case WM_LBUTTONDOWN:
+        case WM_LBUTTONUP:
+        case WM_RBUTTONDOWN:
+        case WM_RBUTTONUP:
+        case WM_MBUTTONDOWN:
+        case WM_MBUTTONUP:
+        case WM_MOUSEWHEEL:
+            deliver = !trackedPopup_ || frameDisabled_ || belongsToTrackedPopup(message);
+            break;
+        default:
+            break;
+    }
+    if (deliver)
+    {
+        const bool accelerator = windowMode_ == 0 && clientWindow_ && TranslateMDISysAccel(clientWindow_, &message);
+        if (!accelerator)
+            TranslateMessage(&message);
         DispatchMessage(&message);
     }
+    flush();
+}
+
+bool UController::belongsToTrackedPopup(const MSG& message) const
+{
+    for (HWND window = message.hwnd; window; window = GetParent(window))
+        if (GetWindowLongPtr(window, GWLP_USERDATA) == reinterpret_cast<LONG_PTR>(trackedPopup_))
+            return true;
+    return false;
+}
+
+void UController::flush()
+{
+    FDependencies::instance()->flushDeferred(nullptr);
+    if (FMessenger* messenger = FMessenger::instance())
+        messenger->dispatch();
+    FDependencies::instance()->flushDeferred(nullptr);
+    while (!menuRefreshList_.empty())
+    {
+        UMenuBar* menuBar = menuRefreshList_.front();
+        menuRefreshList_.erase(menuRefreshList_.begin());
+        if (menuBar)
+            menuBar->refresh();
+    }
+}
+
+bool UController::hasPendingMessages() const
+{
+    MSG message;
+    return GetQueueStatus(QS_ALLINPUT) != 0 && PeekMessage(&message, nullptr, 0, 0, PM_NOREMOVE);
+}
+
+void UController::processPendingMessages()
+{
+    if (pendingSuspended_)
+        return;
+    while (hasPendingMessages())
+        processMessage();
+    if (FMessenger* messenger = FMessenger::instance())
+        messenger->dispatch();
+    FDependencies::instance()->flushDeferred(nullptr);
+}
+
+bool UController::processIfPending()
+{
+    if (hasPendingMessages())
+        return processMessage();
+    if (FMessenger* messenger = FMessenger::instance())
+        messenger->dispatch();
+    FDependencies::instance()->flushDeferred(nullptr);
+    return true;
+}
+
+void UController::invalidateMenuBar(UMenuBar* menuBar)
+{
+    if (!menuBar)
+        menuBar = menuBar_;
+    if (!menuBar || (menuBar->getFlags() & UMenuBar::kRefreshQueued))
+        return;
+    menuBar->setFlags(menuBar->getFlags() | UMenuBar::kRefreshQueued);
+    menuRefreshList_.push_back(menuBar);
+}
+
+void UController::notify(const char* text)
+{
+    FMessenger* messenger = FMessenger::instance();
+    if (!messenger)
+        return;
+    auto* message = new FMessage("Notification");
+    message->setObject("Text", new CmString(text ? text : ""), true);
+    messenger->post(this, message);
+}
+
+int32_t UController::handleMessage(FMessage& message)
+{
+    if (!message.is("Notification"))
+        return 0;
+    if (auto* text = dynamic_cast<CmString*>(message.getObject("Text")))
+        UAlert::show(text->value.text(), nullptr);
+    return 1;
 }

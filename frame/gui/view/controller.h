@@ -22,7 +22,6 @@ class UColorSpace;
 class UCursor;
 class UDesktop;
 class UMenuBar;
-class UPopupWindow;
 class UView;
 class UWindow;
 
@@ -89,7 +88,7 @@ public:
 
     bool isQuitting() const { return quitting_; }
     bool isInModalLoop() const { return inModalLoop_; }
-    UPopupWindow* getTrackedPopup() const { return trackedPopup_; }
+    UWindow* getTrackedPopup() const { return trackedPopup_; }
     // The window that holds the activation for the focus.
     UWindow* getActiveWindow() const { return activeWindow_; }
     void setActiveWindow(UWindow* window) { activeWindow_ = window; }
@@ -148,9 +147,37 @@ public:
     static bool isApplicationActive();
     void setApplicationActive(bool active) { applicationActive_ = active; }
 
-    // One step of the main loop: takes one waiting platform message, if any, and dispatches it. Long operations on
-    // the main thread call it between steps.
-    virtual void processMessage();
+    // One step of the main loop, and of every loop that pumps messages while it waits: waits for the next platform
+    // message and dispatches it (mouse input outside a tracked popup is dropped), then delivers the deferred change
+    // notifications, the messenger's messages, the deferred notifications again, and refreshes the menu bars asked
+    // for. A fault inside the step is reported by the crash handler and the loop goes on. False once quitting.
+    virtual bool processMessage();
+    // A platform message of any kind waits.
+    bool hasPendingMessages() const;
+    // Steps while messages wait, then delivers the messenger's messages and the deferred notifications. Nothing
+    // while pending processing is suspended.
+    void processPendingMessages();
+    // One step when a message waits (its answer); else only the framework's queues, and true.
+    bool processIfPending();
+    void setPendingSuspended(bool suspended) { pendingSuspended_ = suspended; }
+    // The program is to quit once the current step ends.
+    void quit() { quitting_ = true; }
+    // Queues a menu bar (the frame's when null) for refreshing after the current message, once however often asked.
+    void invalidateMenuBar(UMenuBar* menuBar);
+    // From any thread: the text is shown to the user on the main thread after a later step.
+    void notify(const char* text);
+    // "Notification" shows its "Text" in an alert and answers 1; anything else answers 0.
+    int32_t handleMessage(FMessage& message) override;
+    // The platform message the current step handles.
+    const MSG& getCurrentMessage() const { return currentMessage_; }
+    // The time of the last message that was not a timer's.
+    uint32_t getLastInputTime() const { return lastInputTime_; }
+    bool isMouseBusy() const { return mouseBusy_; }
+    void setMouseBusy(bool busy) { mouseBusy_ = busy; }
+    // The popup whose window alone takes mouse input while it is tracked; the frame-disabled flag is set while a
+    // modal loop has disabled the frame.
+    void setTrackedPopup(UWindow* popup) { trackedPopup_ = popup; }
+    bool isFrameDisabled() const { return frameDisabled_; }
 
     UColorSpace* getColorSpace() const { return colorSpace_.get(); }
     UDesktop* getDesktop() const { return desktop_; }
@@ -164,6 +191,12 @@ public:
     static void setDropTargetHook(DropTargetHook hook);
 
 private:
+    // The step's work, run under the crash handler.
+    static void step(void* controller);
+    void runStep();
+    // True when the mouse message may be dispatched while a popup is tracked.
+    bool belongsToTrackedPopup(const MSG& message) const;
+    void flush();
     bool registerClasses();
     void unregisterClasses();
     // The stored placement when it is readable: exactly 20 bytes of the binary type, a sane size.
@@ -184,7 +217,7 @@ private:
     UView* savedFocusView_ = nullptr;
     UApplication* application_ = nullptr;
     UView* editTarget_ = nullptr;
-    UPopupWindow* trackedPopup_ = nullptr;
+    UWindow* trackedPopup_ = nullptr;
     std::vector<UView*> idleViews_;
     std::unique_ptr<FRecursiveLock> idleTaskLock_;
     std::vector<CmObject*> idleTasks_;
@@ -203,6 +236,11 @@ private:
     HWND clientWindow_ = nullptr;
     HWND frameWindow_ = nullptr;
     WNDPROC clientWindowProc_ = nullptr;
+
+    MSG currentMessage_{};
+    uint32_t lastInputTime_ = 0;
+    bool frameDisabled_ = false;
+    bool pendingSuspended_ = false;
 
     CmStringValue settingsPath_;
     CmStringValue applicationPath_;

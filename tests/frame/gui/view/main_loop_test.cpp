@@ -1,0 +1,212 @@
+#include "frame/collect/dependencies.h"
+#include "frame/collect/message.h"
+#include "frame/collect/messenger.h"
+#include "frame/graphed/commands/menu_bar.h"
+#include "frame/gui/view/alert.h"
+#include "frame/gui/view/controller.h"
+#include "frame/gui/view/window.h"
+#include "platform/registry/registry.h"
+#include "tests/support/scoped_variable.h"
+#include "tests/support/test_environment.h"
+#include "tests/support/window_test.h"
+
+#include <gtest/gtest.h>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace
+{
+
+std::vector<std::string> events;
+
+// Records the changes it hears of and the messages it receives; a message may defer a change of another object.
+class Witness : public CmObject
+{
+public:
+    explicit Witness(std::string name) : name_(std::move(name)) {}
+    void update(CmObject*, int32_t code) override { events.push_back(name_ + " changed " + std::to_string(code)); }
+    int32_t handleMessage(FMessage& message) override
+    {
+        events.push_back(name_ + " message " + std::to_string(message.getInt("n")));
+        if (deferOnMessage)
+            FDependencies::instance()->deferChanged(deferOnMessage, 7);
+        return 1;
+    }
+    CmObject* deferOnMessage = nullptr;
+
+private:
+    std::string name_;
+};
+
+class CountingMenuBar : public UMenuBar
+{
+public:
+    void refresh() override
+    {
+        ++refreshes;
+        UMenuBar::refresh();
+    }
+    int refreshes = 0;
+};
+
+// A framework window over a plain native window of the test's class.
+class PlainWindow : public UWindow
+{
+public:
+    explicit PlainWindow(HWND handle) : UWindow(URect(0, 0, 10, 10), 0) { setNativeHandle(handle); }
+};
+
+class MainLoopTest : public ardevorz::testing::WindowTest
+{
+protected:
+    MainLoopTest() : registry_("ARDEVORZ_REGISTRY_DIR", ardevorz::testing::TestEnvironment::makeFolder("loop-registry"))
+    {
+        platform::closeRegistry();
+        UController::setApplicationName("MainLoopTest");
+        events.clear();
+    }
+    ~MainLoopTest() override
+    {
+        UAlert::setPresenter(nullptr);
+        platform::closeRegistry();
+    }
+
+    ardevorz::testing::ScopedVariable registry_;
+};
+
+TEST_F(MainLoopTest, AStepFlushesNotificationsAroundTheMessengerAndRefreshesEachMenuBarOnce)
+{
+    UController controller;
+    Witness first("first");
+    Witness second("second");
+    Witness receiver("receiver");
+    Witness model("model");
+    FDependencies& dependencies = *FDependencies::instance();
+    dependencies.addDependent(&model, &first);
+    Witness other("other");
+    dependencies.addDependent(&other, &second);
+    receiver.deferOnMessage = &other;
+
+    dependencies.deferChanged(&model, 3);
+    auto* message = new FMessage("step");
+    message->setInt("n", 1);
+    FMessenger::instance()->post(&receiver, message);
+    CountingMenuBar menuBar;
+    for (int i = 0; i < 3; ++i)
+        controller.invalidateMenuBar(&menuBar);
+    PostMessage(controller.getFrameHandle(), WM_NULL, 0, 0);
+
+    EXPECT_TRUE(controller.processMessage());
+    EXPECT_EQ(events, (std::vector<std::string>{"first changed 3", "receiver message 1", "second changed 7"}));
+    EXPECT_EQ(menuBar.refreshes, 1);
+    EXPECT_EQ(menuBar.getFlags() & UMenuBar::kRefreshQueued, 0);
+
+    controller.invalidateMenuBar(&menuBar);
+    PostMessage(controller.getFrameHandle(), WM_NULL, 0, 0);
+    controller.processMessage();
+    EXPECT_EQ(menuBar.refreshes, 2) << "a later step refreshes it again";
+
+    dependencies.removeDependent(&model, nullptr);
+    dependencies.removeDependent(&other, nullptr);
+}
+
+TEST_F(MainLoopTest, QuittingEndsTheStepsAnswer)
+{
+    UController controller;
+    PostMessage(controller.getFrameHandle(), WM_NULL, 0, 0);
+    controller.quit();
+    EXPECT_FALSE(controller.processMessage());
+    EXPECT_TRUE(controller.isQuitting());
+}
+
+std::vector<std::string> shown;
+
+int32_t recordAlert(const char* text, const char*, const char*, const char*, CmStringValue*)
+{
+    shown.emplace_back(text);
+    return 1;
+}
+
+TEST_F(MainLoopTest, NotifyFromAWorkerShowsTheTextOnTheMainThreadAfterAStep)
+{
+    UController controller;
+    shown.clear();
+    UAlert::setPresenter(&recordAlert);
+    std::thread worker([&] { controller.notify("Disk is full"); });
+    worker.join();
+    EXPECT_TRUE(shown.empty());
+    PostMessage(controller.getFrameHandle(), WM_NULL, 0, 0);
+    controller.processMessage();
+    EXPECT_EQ(shown, std::vector<std::string>{"Disk is full"});
+
+    FMessage other("Something");
+    EXPECT_EQ(controller.handleMessage(other), 0);
+    FMessage empty("Notification");
+    EXPECT_EQ(controller.handleMessage(empty), 1) << "also without a text";
+}
+
+TEST_F(MainLoopTest, WhileAPopupIsTrackedOnlyItsWindowTakesTheMouse)
+{
+    UController controller;
+    const HWND popupHandle = createTop(RECT{500, 500, 600, 600}, WS_POPUP | WS_VISIBLE);
+    const HWND popupChild = createChild(popupHandle, RECT{0, 0, 50, 50});
+    const HWND elsewhere = createTop(RECT{100, 100, 300, 300});
+    PlainWindow* popup = new PlainWindow(popupHandle);
+    controller.setTrackedPopup(popup);
+    while (controller.hasPendingMessages())
+        controller.processMessage();
+    log.clear();
+
+    for (const HWND target : {elsewhere, popupChild, popupHandle})
+    {
+        PostMessage(target, WM_LBUTTONDOWN, MK_LBUTTON, 0);
+        PostMessage(target, WM_LBUTTONDBLCLK, MK_LBUTTON, 0);
+    }
+    while (controller.hasPendingMessages())
+        controller.processMessage();
+    const auto received = sequence({WM_LBUTTONDOWN, WM_LBUTTONDBLCLK});
+    EXPECT_EQ(received, (std::vector<std::pair<HWND, UINT>>{{elsewhere, WM_LBUTTONDBLCLK},
+                                                            {popupChild, WM_LBUTTONDOWN},
+                                                            {popupChild, WM_LBUTTONDBLCLK},
+                                                            {popupHandle, WM_LBUTTONDOWN},
+                                                            {popupHandle, WM_LBUTTONDBLCLK}}));
+
+    controller.setTrackedPopup(nullptr);
+    log.clear();
+    PostMessage(elsewhere, WM_LBUTTONDOWN, MK_LBUTTON, 0);
+    controller.processMessage();
+    EXPECT_EQ(sequence({WM_LBUTTONDOWN}).size(), 1u) << "without a tracked popup the click goes through";
+    popup->release();
+}
+
+TEST_F(MainLoopTest, AnExceptionInAProcedureEndsOnlyItsStep)
+{
+    UController controller;
+    const HWND window = createTop(RECT{0, 0, 100, 100});
+    handler = [&](HWND, UINT message, WPARAM, LPARAM) -> std::optional<LRESULT>
+    {
+        if (message == WM_USER + 1)
+            throw std::runtime_error("procedure failed");
+        return std::nullopt;
+    };
+    while (controller.hasPendingMessages())
+        controller.processMessage();
+    Witness receiver("receiver");
+    auto* message = new FMessage("after");
+    message->setInt("n", 2);
+    FMessenger::instance()->post(&receiver, message);
+    controller.setMouseBusy(true);
+    PostMessage(window, WM_USER + 1, 0, 0);
+    PostMessage(window, WM_USER + 2, 0, 0);
+    EXPECT_TRUE(controller.processMessage());
+    EXPECT_FALSE(controller.isMouseBusy());
+    EXPECT_EQ(events, std::vector<std::string>{"receiver message 2"}) << "the failed step still flushes";
+    log.clear();
+    EXPECT_TRUE(controller.processMessage());
+    EXPECT_EQ(messagesOf(window), std::vector<UINT>{WM_USER + 2});
+    handler = nullptr;
+}
+
+} // namespace
