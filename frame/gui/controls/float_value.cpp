@@ -61,9 +61,13 @@ float UFloatValue::getNormalized() const
 
 void UFloatValue::setNormalized(float normalized)
 {
-    if (std::isnan(normalized))
+    float value = min_ + (max_ - min_) * normalized;
+    if (std::isnan(value))
         return;
-    value_.store(min_ + (max_ - min_) * normalized);
+    // Beyond the range as specified, but never infinite.
+    if (std::isinf(value))
+        value = boundFloat(value);
+    value_.store(value);
     changed(kChanged);
 }
 
@@ -208,12 +212,13 @@ bool UFloatValue::saveAttributes(FAttributes& attributes) const
 
 bool UFloatValue::loadAttributes(FAttributes& attributes)
 {
+    // Numbers that are not finite as floats are skipped.
     double number = 0;
-    if (attributes.getFloat("Min", number))
+    if (attributes.getFloat("Min", number) && std::isfinite(float(number)))
         setFloatMin(float(number));
-    if (attributes.getFloat("Max", number))
+    if (attributes.getFloat("Max", number) && std::isfinite(float(number)))
         setFloatMax(float(number));
-    if (attributes.getFloat("Value", number))
+    if (attributes.getFloat("Value", number) && std::isfinite(float(number)))
         editFloat(float(number));
     return true;
 }

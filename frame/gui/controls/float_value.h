@@ -31,7 +31,7 @@ public:
     int32_t getMax() const override;
     void setMax(int32_t max) override;
     float getNormalized() const override;
-    // Stored as computed, without bounding; dependents always hear of it.
+    // Stored as computed, without bounding unless the result is infinite; dependents always hear of it.
     void setNormalized(float normalized) override;
     // One edit a whole unit away, also at the end of the range (the controller hears of it either way).
     void decrement() override;
@@ -49,7 +49,8 @@ public:
     // The 32 bits of the float; a value that is not finite is refused. Reading tells the controller.
     bool load(FArchive& archive) override;
     bool store(FArchive& archive) const override;
-    // "Value", "Min" and "Max" as floats; restoring tells the controller of the value.
+    // "Value", "Min" and "Max" as floats; restoring tells the controller of the value and skips numbers that are not
+    // finite.
     bool saveAttributes(FAttributes& attributes) const override;
     bool loadAttributes(FAttributes& attributes) override;
 

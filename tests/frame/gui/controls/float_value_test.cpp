@@ -119,6 +119,10 @@ TEST(FloatValueTest, RangeAndNormalizedAccess)
     value.setNormalized(std::nanf(""));
     EXPECT_FLOAT_EQ(value.getFloat(), 1.5f);
     EXPECT_FLOAT_EQ(value.getNormalized(), 1.5f);
+    value.setNormalized(std::numeric_limits<float>::infinity());
+    EXPECT_FLOAT_EQ(value.getFloat(), 1.0f) << "an infinite result is bounded";
+    value.setNormalized(-std::numeric_limits<float>::infinity());
+    EXPECT_FLOAT_EQ(value.getFloat(), 0.0f);
 
     value.setFloat(std::numeric_limits<float>::infinity());
     EXPECT_FLOAT_EQ(value.getFloat(), 1.0f) << "infinity is bounded";
@@ -283,6 +287,16 @@ TEST(FloatValueTest, AttributesTellTheController)
     EXPECT_FLOAT_EQ(restored.getFloatMin(), -5.0f);
     EXPECT_FLOAT_EQ(restored.getFloatMax(), 20.0f);
     EXPECT_FLOAT_EQ(restored.getFloat(), 12.0f) << "Value is read after the range";
+    EXPECT_EQ(controller.updates.size(), 1u);
+
+    FAttributes infinite;
+    infinite.setFloat("Min", -std::numeric_limits<double>::infinity());
+    infinite.setFloat("Max", 1e300);
+    infinite.setFloat("Value", std::nan(""));
+    ASSERT_TRUE(restored.loadAttributes(infinite));
+    EXPECT_FLOAT_EQ(restored.getFloatMin(), -5.0f);
+    EXPECT_FLOAT_EQ(restored.getFloatMax(), 20.0f);
+    EXPECT_FLOAT_EQ(restored.getFloat(), 12.0f);
     EXPECT_EQ(controller.updates.size(), 1u);
 }
 
