@@ -16,10 +16,11 @@ struct UKeyCode
     static constexpr int32_t kControl = 4;
 
     int32_t character = 0;
-    int32_t virtualKey = 0;
+    // The program's own key number (15 Page Up, 16 Page Down, ...); 0 for a plain character.
+    int32_t code = 0;
     int32_t modifiers = 0;
 
-    bool isEmpty() const { return character == 0 && virtualKey == 0; }
+    bool isEmpty() const { return character == 0 && code == 0; }
 };
 
 class UMenuItem : public CmObject

@@ -19,6 +19,8 @@ class TestWindowView : public UView
 public:
     TestWindowView(HWND handle, const URect& size) : UView(size), handle_(handle) {}
     UView* getWindow() override { return this; }
+    // A window's views count from its client area.
+    void addWindowOffset(UPoint&) const override {}
     HWND getNativeHandle() const override { return handle_; }
     const UBrush* getBackground() const override { return background_; }
     void setBackground(const UBrush* brush) { background_ = brush; }
