@@ -43,7 +43,7 @@ UImageOptionsDialog::UImageOptionsDialog(UView* optionsView)
     {
         URect size(optionsView_->getWidth(), optionsView_->getHeight());
         size.offset(margin, margin);
-        optionsView_->setSize(size);
+        optionsView_->setSize(size, false);
         if (!view_->addView(optionsView_))
         {
             optionsView_->release();

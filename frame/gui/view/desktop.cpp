@@ -16,7 +16,7 @@ UDesktop::UDesktop()
 {
     monitorCount_ = GetSystemMetrics(SM_CMONITORS);
     const URect screen = getScreenRect();
-    UView::setSize(screen);
+    setFrame(screen);
     updateBounds();
     currentDesktop = this;
     for (int32_t index = 0; index < kPlaneCount; ++index)

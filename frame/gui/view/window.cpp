@@ -82,7 +82,8 @@ void UWindow::refreshFrame()
     }
     URect frame;
     frame.fromRECT(outer);
-    UView::setSize(frame);
+    setFrame(frame);
+    updateBounds();
 }
 
 void UWindow::setController(CmHandlerBase* controller)
@@ -197,7 +198,8 @@ void UWindow::setWindowPosition(const UPoint& position)
     frame.moveTo(position);
     if (!handle_)
     {
-        UView::setSize(frame);
+        setFrame(frame);
+        updateBounds();
         return;
     }
     SetWindowPos(handle_, nullptr, position.x, position.y, 0, 0,
