@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 #include <sstream>
+#include <string_view>
 
 namespace
 {
@@ -531,6 +532,137 @@ TEST_F(ViewTreeTest, EnableControlsReachesTheControlsOfTheSubtree)
     EXPECT_EQ(found.count(), 1);
     window->collectViews("UControl", &found, false);
     EXPECT_EQ(found.count(), 1);
+}
+
+// Records what it is asked to draw and whether its focus was drawn.
+class DrawProbe : public UView
+{
+public:
+    DrawProbe(const URect& frame, int32_t border = 0) : UView(frame), border_(border) { updateBounds(); }
+    void updateBounds() override
+    {
+        UView::updateBounds();
+        URect inset = getBounds();
+        inset.inset(border_);
+        setBounds(inset);
+    }
+    bool draw(const URect& update) override
+    {
+        drawn.push_back(update);
+        return UView::draw(update);
+    }
+    void drawFocus(bool focused) override { focus.push_back(focused); }
+
+    std::vector<URect> drawn;
+    std::vector<bool> focus;
+
+private:
+    int32_t border_;
+};
+
+TEST_F(ViewTreeTest, DrawingReachesTheVisibleChildrenInTheirOwnCoordinates)
+{
+    auto* framed = new DrawProbe(URect(10, 10, 60, 60), 5);
+    auto* hidden = new DrawProbe(URect(0, 0, 100, 100));
+    auto* away = new DrawProbe(URect(200, 150, 250, 190));
+    framed->setWantFocus(true);
+    window->addView(framed);
+    window->addView(hidden);
+    window->addView(away);
+    hidden->hide();
+    services.focus = framed;
+
+    EXPECT_TRUE(window->draw(URect(0, 0, 40, 40)));
+    ASSERT_EQ(framed->drawn.size(), 1u);
+    // (0, 0, 40, 40) meets the frame in (10, 10, 40, 40): frame-relative (0, 0, 30, 30), within the bounds
+    // (5, 5, 30, 30), local (0, 0, 25, 25).
+    expectRect(framed->drawn[0], URect(0, 0, 25, 25));
+    EXPECT_EQ(framed->focus, std::vector<bool>{true});
+    EXPECT_TRUE(hidden->drawn.empty());
+    EXPECT_TRUE(away->drawn.empty());
+
+    // While updates are suspended a redraw only invalidates; otherwise it draws at once.
+    window->invalidated.clear();
+    framed->redraw(URect(0, 0, 10, 10));
+    EXPECT_EQ(framed->drawn.size(), 1u);
+    ASSERT_EQ(window->invalidated.size(), 1u);
+    expectRect(window->invalidated[0], URect(15, 15, 25, 25));
+    window->suspended = false;
+    framed->redrawNow();
+    ASSERT_EQ(framed->drawn.size(), 2u);
+    expectRect(framed->drawn[1], URect(0, 0, 40, 40));
+
+    // Highlighting invalidates only when the state changes.
+    window->invalidated.clear();
+    framed->setHilited(true);
+    framed->setHilited(true);
+    EXPECT_EQ(window->invalidated.size(), 1u);
+}
+
+TEST_F(ViewTreeTest, ChildOrderAndFlags)
+{
+    auto* parent = new UView(URect(0, 0, 100, 100));
+    EXPECT_EQ(parent->newChildIterator(), nullptr);
+    EXPECT_FALSE(parent->bringChildToFront(nullptr));
+    auto* a = new UView(URect(0, 0, 10, 10));
+    auto* b = new UView(URect(0, 0, 10, 10));
+    parent->addView(a);
+    parent->addView(b);
+    EXPECT_EQ(parent->getNextView(a), b);
+    EXPECT_EQ(parent->getNextView(b), nullptr);
+    EXPECT_TRUE(parent->bringChildToFront(a));
+    EXPECT_EQ(parent->getLastView(), a);
+    EXPECT_EQ(parent->findView(UPoint(5, 5), false), a) << "the topmost child is found first";
+    CmAutoPtr<CmIterator> children(parent->newChildIterator());
+    EXPECT_EQ(children->next(), b);
+    EXPECT_EQ(children->next(), a);
+    EXPECT_TRUE(children->done());
+
+    // The attachment replaces every bit above the low byte.
+    a->setMouseOver(true);
+    a->setWantFocus(true);
+    a->setAttachment(int16_t(UView::kAttachLeft | UView::kAttachTop));
+    EXPECT_EQ(a->getViewFlags(), UView::kVisible | UView::kWantFocus | UView::kAttachLeft | UView::kAttachTop);
+    EXPECT_EQ(a->getAttachment(), UView::kAttachLeft | UView::kAttachTop);
+    parent->release();
+}
+
+// A document window double: in the frame's client area its views count from the client area's origin.
+class DocumentWindow : public TestWindow
+{
+public:
+    using TestWindow::TestWindow;
+    bool isKindOf(const char* name) const override
+    {
+        return std::string_view(name) == "UDocWindow" || TestWindow::isKindOf(name);
+    }
+};
+
+class ClientAreaServices : public TestViewServices
+{
+public:
+    bool windowsInClientArea() override { return true; }
+    void getClientAreaOrigin(UPoint& screen) override { screen = UPoint(1000, 500); }
+};
+
+TEST_F(ViewTreeTest, ScreenCoordinatesOfDocumentWindowsInTheClientArea)
+{
+    ClientAreaServices clientArea;
+    auto* document = new DocumentWindow(nullptr, URect(30, 20, 230, 220));
+    auto* view = new UView(URect(5, 6, 50, 50));
+    document->addView(view);
+    UPoint point(1, 1);
+    view->localToScreen(point);
+    EXPECT_EQ(point.x, 1000 + 30 + 5 + 1);
+    EXPECT_EQ(point.y, 500 + 20 + 6 + 1);
+    view->screenToLocal(point);
+    EXPECT_EQ(point.x, 1);
+    UPoint frame(0, 0);
+    view->frameToScreen(frame);
+    EXPECT_EQ(frame.x, 1035);
+    view->screenToFrame(frame);
+    EXPECT_EQ(frame.y, 0);
+    document->release();
 }
 
 TEST(SubViewTest, HoldsOneRectangle)

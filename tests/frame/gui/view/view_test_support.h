@@ -3,7 +3,7 @@
 // invalidate, a scroll view that records page scrolls and holds two positions, services that stand in for the
 // controller's focus and last click, and a dependent that records change codes.
 
-#include "frame/gui/controls/value.h"
+#include "frame/gui/controls/int_value.h"
 #include "frame/gui/view/view.h"
 #include "frame/gui/view/view_services.h"
 
@@ -44,11 +44,8 @@ class TestScrollView : public UView, public UScrollable
 public:
     explicit TestScrollView(const URect& frame) : UView(frame, "scroller")
     {
-        for (UValue* value : {&horizontal, &vertical})
-        {
-            value->setMax(10000);
-            value->setMin(-10000);
-        }
+        horizontal.setValue(0);
+        vertical.setValue(0);
     }
     bool scrollPage(int32_t direction) override
     {
@@ -61,8 +58,8 @@ public:
     int32_t getVScrollStep() const override { return step; }
     void drawFocus(bool focused) override { focusDrawn.push_back(focused); }
 
-    mutable UValue horizontal;
-    mutable UValue vertical;
+    mutable UIntValue horizontal{-10000, 10000};
+    mutable UIntValue vertical{-10000, 10000};
     int32_t step = -1;
     std::vector<int32_t> pages;
     std::vector<bool> focusDrawn;
