@@ -24,6 +24,7 @@
 #include "platform/window/api.h"
 #include "platform/window/icon.h"
 #include "platform/window/mdi/mdi.h"
+#include "platform/window/menus/menu.h"
 
 #include <QImage>
 #include <atomic>
@@ -681,4 +682,235 @@ int32_t UController::handleMessage(FMessage& message)
     if (auto* text = dynamic_cast<CmString*>(message.getObject("Text")))
         UAlert::show(text->value.text(), nullptr);
     return 1;
+}
+
+UWindowPlane* UController::planeOf(UWindow* window) const
+{
+    if (!window || !desktop_)
+        return nullptr;
+    if (window->isKindOf("UDocWindow") || window->isKindOf("UDialog"))
+        return desktop_->getDocumentPlane();
+    if (window->isKindOf("UPanel"))
+        return desktop_->getPanelPlane();
+    if (window->isKindOf("UFullScreenWindow"))
+        return desktop_->getFullScreenPlane();
+    if (window->isKindOf("UPopupWindow"))
+        return desktop_->getPopupPlane();
+    return nullptr;
+}
+
+bool UController::addDocumentWindow(UWindow* window)
+{
+    if (UWindow* active = desktop_ ? desktop_->getActiveWindow() : nullptr)
+    {
+        active->setHilited(false);
+    }
+    if (desktop_ && window)
+    {
+        desktop_->getDocumentPlane()->addView(window);
+        window->setHilited(true);
+    }
+    return true;
+}
+
+bool UController::addFullScreenWindow(UWindow* window)
+{
+    if (UWindow* active = desktop_ ? desktop_->getActiveWindow() : nullptr)
+    {
+        active->setHilited(false);
+    }
+    if (desktop_ && window)
+    {
+        desktop_->getFullScreenPlane()->addView(window);
+        window->setHilited(true);
+    }
+    return true;
+}
+
+bool UController::addPanelWindow(UWindow* window)
+{
+    if (desktop_ && window)
+        desktop_->getPanelPlane()->addView(window);
+    return true;
+}
+
+bool UController::addPopupWindow(UWindow* window)
+{
+    if (desktop_ && window)
+        desktop_->getPopupPlane()->addView(window);
+    return true;
+}
+
+bool UController::removeWindow(UWindow* window)
+{
+    UWindowPlane* plane = planeOf(window);
+    if (!plane)
+        return true;
+
+    plane->removeView(window);
+    if (activeWindow_ == window)
+        activeWindow_ = nullptr;
+    if (closingAll_)
+        return true;
+    if (UWindow* top = plane->getTopWindow())
+    {
+        top->setHilited(true);
+        if (top != activeWindow_)
+            top->activate();
+    }
+    else if (clientWindow_)
+        SetActiveWindow(clientWindow_);
+    return true;
+}
+
+void UController::bringWindowToFront(UWindow* window)
+{
+    if (!window || window->isKindOf("UModalDialog"))
+        return;
+    const HWND handle = window->getNativeHandle();
+    if (handle && IsIconic(handle))
+        ShowWindow(handle, SW_RESTORE);
+    if (windowMode_ == 0 && window->isKindOf("UDocWindow") && clientWindow_)
+        SendMessage(clientWindow_, WM_MDIACTIVATE, reinterpret_cast<WPARAM>(handle), 0);
+    else if (window->isKindOf("UDialog"))
+        BringWindowToTop(handle);
+    else if (handle)
+        SetForegroundWindow(handle);
+    if (!(window->getStyle() & UWindow::kKeepFocus) && handle)
+        SetFocus(handle);
+}
+
+bool UController::activateWindow(UWindow* window, bool active)
+{
+    if (window && (window->isKindOf("UPopupWindow") || window->isKindOf("UFullScreenWindow")))
+        return true;
+    if (!active)
+    {
+        activeWindow_ = nullptr;
+        return true;
+    }
+    activeWindow_ = window;
+    if (window && window->getNativeHandle() && !(window->getStyle() & UWindow::kKeepFocus))
+        SetFocus(window->getNativeHandle());
+    return true;
+}
+
+bool UController::isActiveWindow(UWindow* window) const
+{
+    if (inModalLoop_)
+        return true;
+    if (!window || !desktop_)
+        return false;
+    if (window->isKindOf("UPanel"))
+        return desktop_->getTopPanel() == window;
+    if (window->isKindOf("UFullScreenWindow"))
+        return desktop_->getTopFullScreenWindow() == window;
+    return desktop_->getActiveWindow() == window;
+}
+
+void UController::runModal(UWindow* dialog)
+{
+    mouseBusy_ = false;
+    UWindow* active = desktop_ ? desktop_->getActiveWindow() : nullptr;
+    if (active)
+    {
+        active->setHilited(false);
+    }
+    UWindow* panel = desktop_ ? desktop_->getTopPanel() : nullptr;
+    if (panel)
+        panel->setHilited(false);
+    HWND capture = nullptr;
+    const bool outermost = !inModalLoop_;
+    if (outermost && frameWindow_)
+    {
+        capture = GetCapture();
+        ReleaseCapture();
+        frameDisabled_ = true;
+        EnableWindow(frameWindow_, FALSE);
+    }
+    const bool previous = inModalLoop_;
+    if (dialog && desktop_)
+    {
+        desktop_->getModalPlane()->addView(dialog);
+        if (dialog->getNativeHandle())
+            ShowWindow(dialog->getNativeHandle(), SW_SHOW);
+        if (const HWND handle = dialog->getNativeHandle())
+        {
+            SetForegroundWindow(handle);
+            SetActiveWindow(handle);
+            BringWindowToTop(handle);
+        }
+    }
+    inModalLoop_ = true;
+    while (inModalLoop_)
+        processMessage();
+    if (dialog && desktop_)
+    {
+
+        desktop_->getModalPlane()->removeView(dialog);
+    }
+    inModalLoop_ = previous;
+    if (!previous && frameWindow_)
+    {
+        EnableWindow(frameWindow_, TRUE);
+        frameDisabled_ = false;
+        if (capture && IsWindowVisible(capture))
+            SetCapture(capture);
+    }
+    if (desktop_ && (active = desktop_->getActiveWindow()) != nullptr)
+    {
+        active->setHilited(true);
+        activateWindow(active, true);
+    }
+    if (desktop_ && (panel = desktop_->getTopPanel()) != nullptr)
+        panel->setHilited(true);
+}
+
+void UController::endModal(UWindow* dialog)
+{
+    if (dialog && activeWindow_ == dialog)
+        activeWindow_ = nullptr;
+    inModalLoop_ = false;
+}
+
+void UController::greyMenus(bool grey)
+{
+    if (!menuBar_)
+        return;
+    const int32_t flags = menuBar_->getFlags();
+    menuBar_->setFlags(grey ? (flags | UMenuBar::kDisabled) : (flags & ~UMenuBar::kDisabled));
+    if (frameWindow_)
+        DrawMenuBar(frameWindow_);
+}
+
+bool UController::beginPopup(UWindow* popup)
+{
+    if (desktop_ && popup)
+        desktop_->getModalPlane()->addView(popup);
+    trackedPopup_ = popup;
+    mouseBusy_ = false;
+    ReleaseCapture();
+    if (popup)
+    {
+        greyMenus(true);
+        if (const HWND handle = popup->getNativeHandle())
+        {
+            SetActiveWindow(handle);
+            BringWindowToTop(handle);
+        }
+    }
+    return true;
+}
+
+void UController::endPopup(UWindow* popup)
+{
+    trackedPopup_ = nullptr;
+    greyMenus(false);
+    if (UWindow* active = desktop_ ? desktop_->getActiveWindow() : nullptr)
+    {
+        active->setHilited(true);
+        activateWindow(active, true);
+    }
+    if (desktop_ && popup)
+        desktop_->getModalPlane()->removeView(popup);
 }

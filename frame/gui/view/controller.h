@@ -24,6 +24,7 @@ class UDesktop;
 class UMenuBar;
 class UView;
 class UWindow;
+class UWindowPlane;
 
 namespace platform
 {
@@ -168,6 +169,29 @@ public:
     void notify(const char* text);
     // "Notification" shows its "Text" in an alert and answers 1; anything else answers 0.
     int32_t handleMessage(FMessage& message) override;
+    // Windows and planes. A new document or full-screen window heads its plane and takes the highlight from the
+    // active document window; panels and popups join theirs. Always true.
+    bool addDocumentWindow(UWindow* window);
+    bool addFullScreenWindow(UWindow* window);
+    bool addPanelWindow(UWindow* window);
+    bool addPopupWindow(UWindow* window);
+    // Takes a closing window out of the plane of its kind (none for other kinds) and, unless all windows are being
+    // closed, activates the plane's new top window, or the client window when the plane is empty. Always true.
+    bool removeWindow(UWindow* window);
+    void bringWindowToFront(UWindow* window);
+    // Popup and full-screen windows are ignored. Always true.
+    bool activateWindow(UWindow* window, bool active);
+    // Always true while a modal loop runs; else the window heads the plane of its kind.
+    bool isActiveWindow(UWindow* window) const;
+    // Runs steps until endModal, with the dialog (when given) in the modal plane; only the outermost loop disables
+    // and enables the frame.
+    void runModal(UWindow* dialog);
+    void endModal(UWindow* dialog);
+    // The popup takes the mouse until endPopup; the frame's menus are greyed meanwhile.
+    bool beginPopup(UWindow* popup);
+    void endPopup(UWindow* popup);
+    bool isClosingAll() const { return closingAll_; }
+
     // The platform message the current step handles.
     const MSG& getCurrentMessage() const { return currentMessage_; }
     // The time of the last message that was not a timer's.
@@ -197,6 +221,9 @@ private:
     // True when the mouse message may be dispatched while a popup is tracked.
     bool belongsToTrackedPopup(const MSG& message) const;
     void flush();
+    // The plane of a window's kind; null for other kinds.
+    UWindowPlane* planeOf(UWindow* window) const;
+    void greyMenus(bool grey);
     bool registerClasses();
     void unregisterClasses();
     // The stored placement when it is readable: exactly 20 bytes of the binary type, a sane size.
@@ -240,6 +267,7 @@ private:
     MSG currentMessage_{};
     uint32_t lastInputTime_ = 0;
     bool frameDisabled_ = false;
+    bool closingAll_ = false;
     bool pendingSuspended_ = false;
 
     CmStringValue settingsPath_;

@@ -1,7 +1,15 @@
 #include "frame/gui/view/desktop.h"
 
+#include "frame/base/handler.h"
+#include "frame/collect/container.h"
+#include "frame/collect/linked_list.h"
+#include "frame/collect/message.h"
+#include "frame/gui/draw/screen.h"
 #include "frame/gui/view/controller.h"
+
 #include "platform/window/api.h"
+#include <algorithm>
+#include <cstring>
 
 // The planes are made by the desktop, and the desktop by the controller: neither from stored data.
 FCLASS_DEFINE(UWindowPlane, UView, 0)
@@ -11,6 +19,55 @@ namespace
 {
 UDesktop* currentDesktop = nullptr;
 } // namespace
+
+bool UWindowPlane::addView(UView* window)
+{
+    auto* added = dynamic_cast<UWindow*>(window);
+    if (!added)
+        return false;
+    hasList_ = true;
+    windows_.insert(windows_.begin(), added);
+    return true;
+}
+
+bool UWindowPlane::removeView(UView* window)
+{
+    const auto found = std::find(windows_.begin(), windows_.end(), window);
+    if (found == windows_.end())
+        return false;
+    windows_.erase(found);
+    return true;
+}
+
+bool UWindowPlane::bringChildToFront(UView* window)
+{
+    if (!hasList_)
+        return false;
+    const auto found = std::find(windows_.begin(), windows_.end(), window);
+    if (found != windows_.end())
+        std::rotate(windows_.begin(), found, found + 1);
+    return true;
+}
+
+bool UWindowPlane::sendChildToBack(UView* window)
+{
+    if (!hasList_)
+        return false;
+    const auto found = std::find(windows_.begin(), windows_.end(), window);
+    if (found != windows_.end())
+        std::rotate(found, found + 1, windows_.end());
+    return true;
+}
+
+bool UWindowPlane::containsWindow(const UWindow* window) const
+{
+    return std::find(windows_.begin(), windows_.end(), window) != windows_.end();
+}
+
+UWindow* UWindowPlane::getWindowAt(int32_t index) const
+{
+    return index >= 0 && index < countWindows() ? windows_[size_t(index)] : nullptr;
+}
 
 UDesktop::UDesktop()
 {
@@ -132,4 +189,202 @@ URect& UDesktop::centerRect(URect& rect)
         getMonitorRect(getPrimaryMonitorIndex(), area, false);
     rect.center(area);
     return rect;
+}
+
+template <typename Visit>
+UWindow* UDesktop::walk(Visit visit) const
+{
+    for (int32_t index = 0; index < kPlaneCount; ++index)
+    {
+        const UWindowPlane* windows = plane(index);
+        if (!windows)
+            continue;
+        for (int32_t i = 0; UWindow* window = windows->getWindowAt(i); ++i)
+            if (visit(window))
+                return window;
+    }
+    return nullptr;
+}
+
+bool UDesktop::answersModel(UWindow* window, const char* className, FMessage* compare)
+{
+    if (className && !window->isKindOfContent(className))
+        return false;
+    return window->handleMessage(*compare) == 1;
+}
+
+UWindow* UDesktop::findWindow(const char* className, CmObject* model)
+{
+    if (!model)
+        return walk([&](UWindow* window) { return window->isKindOfContent(className); });
+    FMessage compare("ModelCompare");
+    compare.setObject("Model", model, false);
+    return walk([&](UWindow* window) { return answersModel(window, className, &compare); });
+}
+
+UWindow* UDesktop::findWindowForModels(const char* className, CmObject* models)
+{
+    FMessage compare("ModelCompare");
+    compare.setObject("Models", models, false);
+    return walk([&](UWindow* window) { return answersModel(window, className, &compare); });
+}
+
+UWindow* UDesktop::findWindowByName(const char* name)
+{
+    return walk([&](UWindow* window) { return window->hasName(name); });
+}
+
+UWindow* UDesktop::findWindowByHandle(HWND handle)
+{
+    return walk([&](UWindow* window) { return window->ownsNativeHandle(handle); });
+}
+
+UWindow* UDesktop::findWindowByController(CmHandlerBase* controller)
+{
+    return walk([&](UWindow* window) { return window->getController() == controller; });
+}
+
+UWindow* UDesktop::findWindowAt(const UPoint& screenPoint)
+{
+    POINT point;
+    screenPoint.toPOINT(point);
+    HWND native = WindowFromPoint(point);
+    while (native)
+    {
+        if (UWindow* window = findWindowByHandle(native))
+            return window;
+        if (!(GetWindowLongPtr(native, GWL_STYLE) & WS_CHILD))
+            break;
+        native = GetParent(native);
+    }
+    return nullptr;
+}
+
+void UDesktop::collectWindows(const char* className, CmContainer* list)
+{
+    if (!list)
+        return;
+    walk(
+        [&](UWindow* window)
+        {
+            if (!className || window->isKindOf(className))
+                list->add(window);
+            return false;
+        });
+}
+
+void UDesktop::collectWindowsForModels(const char* className, CmContainer* list, CmObject* models)
+{
+    if (!list || !models)
+        return;
+    FMessage compare("ModelCompare");
+    compare.setObject("Models", models, false);
+    walk(
+        [&](UWindow* window)
+        {
+            if (answersModel(window, className, &compare))
+                list->add(window);
+            return false;
+        });
+}
+
+void UDesktop::collectWindowsByControllerClass(const char* className, CmContainer* list)
+{
+    if (!list)
+        return;
+    walk(
+        [&](UWindow* window)
+        {
+            CmHandlerBase* controller = window->getController();
+            CmObject* object = controller ? controller->owner() : nullptr;
+            if (object && (!className || object->isKindOf(className)))
+                list->add(window);
+            return false;
+        });
+}
+
+int32_t UDesktop::countWindows() const
+{
+    int32_t count = 0;
+    for (int32_t index = 0; index < kPlaneCount; ++index)
+        if (const UWindowPlane* windows = plane(index))
+            count += windows->countWindows();
+    return count;
+}
+
+bool UDesktop::closeAll()
+{
+    if (!close())
+        return false;
+    for (int32_t index = 0; index < kPlaneCount; ++index)
+    {
+        UWindowPlane* windows = plane(index);
+        while (UWindow* window = windows->getTopWindow())
+        {
+            window->destroyWindow();
+            // A window whose destruction left it in its plane must not stop the loop.
+            windows->removeView(window);
+        }
+    }
+    return true;
+}
+
+bool UDesktop::destroyWindows(const char* className)
+{
+    bool destroyed = false;
+    for (int32_t count = 0; count < kMaxDestroyed; ++count)
+    {
+        UWindow* window = findWindow(className);
+        if (!window)
+            break;
+        window->destroyWindow();
+        destroyed = true;
+    }
+    return destroyed;
+}
+
+int32_t UDesktop::handleMessage(FMessage& message)
+{
+    walk(
+        [&](UWindow* window)
+        {
+            window->handleMessage(message);
+            return false;
+        });
+    return 1;
+}
+
+UPhysicalDrawDevice* UDesktop::getDrawDevice(UPoint&)
+{
+    return new UScreen(UScreen::Display(), this);
+}
+
+void UDesktop::tile(bool horizontal, CmLinkedList* list, CmLinkedList* excluded)
+{
+    CmLinkedList documents;
+    if (!list)
+    {
+        const UWindowPlane* plane = getDocumentPlane();
+        if (plane->countWindows() == 0)
+            return;
+        for (int32_t i = 0; UWindow* window = plane->getWindowAt(i); ++i)
+            documents.append(window);
+        list = &documents;
+    }
+    UWindow::tile(horizontal, list, excluded);
+}
+
+void UDesktop::cascade(CmLinkedList* list, CmLinkedList* excluded)
+{
+    CmLinkedList documents;
+    if (!list)
+    {
+        const UWindowPlane* plane = getDocumentPlane();
+        if (plane->countWindows() == 0)
+            return;
+        for (int32_t i = 0; UWindow* window = plane->getWindowAt(i); ++i)
+            documents.append(window);
+        list = &documents;
+    }
+    UWindow::cascade(list, excluded);
 }

@@ -6,12 +6,35 @@
 
 #include <vector>
 
+class CmContainer;
+class CmHandlerBase;
+class FMessage;
+
 class UWindowPlane : public UView
 {
     FCLASS_DECLARE(UWindowPlane)
 public:
     UWindowPlane() = default;
     explicit UWindowPlane(const URect& size) : UView(size) {}
+
+    // The plane borrows its windows: it neither retains nor releases them and does not become their parent. A window
+    // added heads the plane; false for null or a view that is no window.
+    bool addView(UView* window);
+    // False when the window is not in the plane.
+    bool removeView(UView* window);
+    // The window heads the plane again; false only when the plane never held a window.
+    bool bringChildToFront(UView* window);
+    // The window goes to the plane's tail; false only when the plane never held a window.
+    virtual bool sendChildToBack(UView* window);
+    bool containsWindow(const UWindow* window) const;
+    int32_t countWindows() const { return int32_t(windows_.size()); }
+    // Top first; null outside 0 .. count - 1.
+    UWindow* getWindowAt(int32_t index) const;
+    UWindow* getTopWindow() const { return getWindowAt(0); }
+
+private:
+    std::vector<UWindow*> windows_;
+    bool hasList_ = false;
 };
 
 class UDesktop : public UWindow
@@ -65,11 +88,54 @@ public:
     // Called once before the main loop's first message.
     virtual void beforeMainLoop() {}
 
+    // The first window of the document, modal, panel and full-screen planes; null when the plane is empty.
+    UWindow* getActiveWindow() const { return getDocumentPlane()->getTopWindow(); }
+    UWindow* getModalWindow() const { return getModalPlane()->getTopWindow(); }
+    UWindow* getTopPanel() const { return getPanelPlane()->getTopWindow(); }
+    UWindow* getTopFullScreenWindow() const { return getFullScreenPlane()->getTopWindow(); }
+
+    // Lookups walk the planes in index order, each from its top window down, and answer the first match or null.
+    // With a model: the window (of the class, when one is given) answers exactly 1 to "ModelCompare" with "Model".
+    UWindow* findWindow(const char* className, CmObject* model = nullptr);
+    UWindow* findWindowForModels(const char* className, CmObject* models);
+    UWindow* findWindowByName(const char* name);
+    UWindow* findWindowByHandle(HWND handle);
+    UWindow* findWindowByController(CmHandlerBase* controller);
+    // The framework window under a screen point: the native window there, or its nearest ancestor a window owns.
+    UWindow* findWindowAt(const UPoint& screenPoint);
+
+    // Adds to the list every window (of the class, when one is given).
+    void collectWindows(const char* className, CmContainer* list);
+    void collectWindowsForModels(const char* className, CmContainer* list, CmObject* models);
+    // Every window whose controller has an object (of the class, when one is given).
+    void collectWindowsByControllerClass(const char* className, CmContainer* list);
+    int32_t countWindows() const;
+
+    // Destroys every window, popups first and document windows last; false, closing nothing, while closing is not
+    // possible (a modal loop or a tracked popup).
+    bool closeAll();
+    // Destroys the windows of the class, at most kMaxDestroyed; true when one was destroyed.
+    static constexpr int32_t kMaxDestroyed = 1000;
+    bool destroyWindows(const char* className);
+
+    // Passes the message to every window; always 1.
+    int32_t handleMessage(FMessage& message) override;
+    // The whole display as a new screen device with the desktop as its view; the caller releases it.
+    UPhysicalDrawDevice* getDrawDevice(UPoint& offset) override;
+    // Without a list, the document plane's windows.
+    void tile(bool horizontal, CmLinkedList* list, CmLinkedList* excluded) override;
+    void cascade(CmLinkedList* list, CmLinkedList* excluded) override;
+
     // The desktop is never destroyed as a window.
     void destroyWindow() override {}
 
 private:
     UWindowPlane* plane(int32_t index) const;
+    // The model test of the lookups: the class (when given) and an answer of exactly 1.
+    static bool answersModel(UWindow* window, const char* className, FMessage* compare);
+    // Every window, planes in index order, each top first; stops when visit answers true and answers that window.
+    template <typename Visit>
+    UWindow* walk(Visit visit) const;
     // The monitors' handles in the platform's order, at most kMaxMonitors.
     static std::vector<HMONITOR> enumerateMonitors();
 

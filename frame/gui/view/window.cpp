@@ -5,6 +5,7 @@
 #include "frame/graphed/commands/menu_bar.h"
 #include "frame/gui/draw/scheme.h"
 #include "frame/gui/view/controller.h"
+#include "frame/gui/view/desktop.h"
 #include "frame/storage/stream.h"
 #include "platform/window/api.h"
 #include "platform/window/mdi/mdi.h"
@@ -136,8 +137,12 @@ void UWindow::destroyWindow()
         if (ownedWindows_.count() > 0 && ownedWindows_.at(0) == owned)
             removeOwnedWindow(owned);
     }
-    if (UController* controller = UController::instance(); controller && controller->getActiveWindow() == this)
-        controller->setActiveWindow(nullptr);
+    if (UController* controller = UController::instance())
+    {
+        controller->removeWindow(this);
+        if (controller->getActiveWindow() == this)
+            controller->setActiveWindow(nullptr);
+    }
     if (handle_ && IsWindow(handle_))
         SetWindowLongPtr(handle_, GWLP_USERDATA, 0);
     release();
@@ -160,7 +165,12 @@ bool UWindow::deactivate()
 bool UWindow::setMinimized(bool minimized)
 {
     if (minimized)
+    {
         state_ = (state_ | kMinimized) & ~kMaximized;
+        UDesktop* desktop = UDesktop::current();
+        if (desktop && desktop->getActiveWindow() == this)
+            desktop->getDocumentPlane()->sendChildToBack(this);
+    }
     else
     {
         state_ &= ~kMinimized;
@@ -321,7 +331,13 @@ void UWindow::bringToFront()
 bool UWindow::isActive()
 {
     UController* controller = UController::instance();
-    return controller && controller->getActiveWindow() == this;
+    return controller && controller->isActiveWindow(this);
+}
+
+void UWindow::setHilited(bool on)
+{
+    if (handle_)
+        PostMessage(handle_, WM_NCACTIVATE, on ? TRUE : FALSE, 0);
 }
 
 void UWindow::setBackground(const UBrush& brush)

@@ -88,6 +88,8 @@ public:
     virtual void maximize(bool maximize);
     virtual void bringToFront();
     virtual bool isActive();
+    // The caption is drawn active or inactive.
+    virtual void setHilited(bool on);
     HWND getNativeHandle() const override { return handle_; }
     virtual void setBackground(const UBrush& brush);
     const UBrush* getBackground() const override;

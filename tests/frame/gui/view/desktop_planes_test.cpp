@@ -1,0 +1,197 @@
+#include "frame/collect/linked_list.h"
+#include "frame/collect/message.h"
+#include "frame/gui/view/controller.h"
+#include "frame/gui/view/desktop.h"
+#include "platform/registry/registry.h"
+#include "tests/support/scoped_variable.h"
+#include "tests/support/test_environment.h"
+#include "tests/support/window_test.h"
+
+#include <cstring>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+std::vector<std::string> destroyed;
+
+// A window of a kind told apart by class name, over a native window of the test's class, answering "ModelCompare"
+// with a chosen value.
+class KindWindow : public UWindow
+{
+public:
+    KindWindow(const char* kind, const char* name, HWND handle = nullptr)
+        : UWindow(URect(0, 0, 100, 100), 0, name), kind_(kind)
+    {
+        if (handle)
+            setNativeHandle(handle);
+    }
+    bool isKindOf(const char* name) const override
+    {
+        return (name && std::strcmp(name, kind_) == 0) || UWindow::isKindOf(name);
+    }
+    int32_t handleMessage(FMessage& message) override
+    {
+        return message.is("ModelCompare") && message.getObject("Model") == model ? answer : 0;
+    }
+    void destroyWindow() override
+    {
+        destroyed.push_back(getName());
+        if (leaves)
+            UWindow::destroyWindow();
+        else
+            ++destroyCalls;
+    }
+
+    CmObject* model = nullptr;
+    int32_t answer = 1;
+    bool leaves = true;
+    int destroyCalls = 0;
+
+private:
+    const char* kind_;
+};
+
+class DesktopPlanesTest : public ardevorz::testing::WindowTest
+{
+protected:
+    DesktopPlanesTest()
+        : registry_("ARDEVORZ_REGISTRY_DIR", ardevorz::testing::TestEnvironment::makeFolder("planes-registry"))
+    {
+        platform::closeRegistry();
+        UController::setApplicationName("DesktopPlanesTest");
+        destroyed.clear();
+    }
+    ~DesktopPlanesTest() override { platform::closeRegistry(); }
+
+    ardevorz::testing::ScopedVariable registry_;
+    UController controller;
+    UDesktop* desktop = controller.getDesktop();
+};
+
+TEST_F(DesktopPlanesTest, DocumentWindowsHeadTheirPlaneComeToTheFrontAndGoToTheBack)
+{
+    KindWindow older("UDocWindow", "older");
+    KindWindow newer("UDocWindow", "newer");
+    controller.addDocumentWindow(&older);
+    controller.addDocumentWindow(&newer);
+    UWindowPlane* documents = desktop->getDocumentPlane();
+    EXPECT_EQ(desktop->getActiveWindow(), &newer);
+    EXPECT_TRUE(documents->bringChildToFront(&older));
+    EXPECT_EQ(desktop->getActiveWindow(), &older);
+    EXPECT_TRUE(documents->sendChildToBack(&older));
+    EXPECT_EQ(documents->getWindowAt(1), &older);
+    newer.setMinimized(true);
+    EXPECT_EQ(desktop->getActiveWindow(), &older) << "minimizing sends the top window to the tail";
+    EXPECT_EQ(documents->getWindowAt(1), &newer);
+    EXPECT_EQ(desktop->countWindows(), 2);
+    EXPECT_FALSE(desktop->getPanelPlane()->bringChildToFront(&older)) << "a plane that never held a window";
+    EXPECT_FALSE(desktop->getPanelPlane()->containsWindow(&older));
+    EXPECT_EQ(older.getParent(), nullptr) << "windows stay roots";
+    controller.removeWindow(&older);
+    controller.removeWindow(&newer);
+    EXPECT_EQ(desktop->countWindows(), 0);
+}
+
+TEST_F(DesktopPlanesTest, ModelLookupsAskThePlanesInOrderAndCountOnlyOne)
+{
+    CmObject model;
+    KindWindow document("UDocWindow", "document");
+    KindWindow popup("UPopupWindow", "popup");
+    document.model = &model;
+    popup.model = &model;
+    controller.addDocumentWindow(&document);
+    controller.addPopupWindow(&popup);
+    EXPECT_EQ(desktop->findWindow(nullptr, &model), &popup);
+    EXPECT_EQ(desktop->findWindow("UDocWindow", &model), &document);
+    popup.answer = 2;
+    EXPECT_EQ(desktop->findWindow(nullptr, &model), &document) << "2 is not 1";
+    document.answer = 0;
+    EXPECT_EQ(desktop->findWindow(nullptr, &model), nullptr);
+
+    // By class alone: the window's first view counts too.
+    document.addView(new ULabel(URect(0, 0, 10, 10), "label"));
+    EXPECT_EQ(desktop->findWindow("ULabel"), &document);
+    EXPECT_EQ(desktop->findWindowByName("popup"), &popup);
+    EXPECT_EQ(desktop->findWindowByName("Popup"), nullptr);
+
+    CmLinkedList all;
+    desktop->collectWindows(nullptr, &all);
+    ASSERT_EQ(all.count(), 2);
+    EXPECT_EQ(all.at(0), &popup) << "popups first";
+    controller.removeWindow(&popup);
+    controller.removeWindow(&document);
+}
+
+TEST_F(DesktopPlanesTest, BroadcastAnswersOneAndUnknownKindsJoinNoPlane)
+{
+    FMessage message("Anything");
+    EXPECT_EQ(desktop->handleMessage(message), 1);
+    KindWindow stranger("USomethingElse", "stranger");
+    EXPECT_TRUE(controller.removeWindow(&stranger));
+    EXPECT_EQ(desktop->countWindows(), 0);
+}
+
+TEST_F(DesktopPlanesTest, CloseAllDestroysPopupsFirstAndDocumentsLast)
+{
+    auto* document = new KindWindow("UDocWindow", "document");
+    auto* panel = new KindWindow("UPanel", "panel");
+    auto* popup = new KindWindow("UPopupWindow", "popup");
+    auto* fullScreen = new KindWindow("UFullScreenWindow", "full screen");
+    controller.addDocumentWindow(document);
+    controller.addPanelWindow(panel);
+    controller.addPopupWindow(popup);
+    controller.addFullScreenWindow(fullScreen);
+    EXPECT_TRUE(desktop->closeAll());
+    EXPECT_EQ(destroyed, (std::vector<std::string>{"popup", "panel", "full screen", "document"}));
+    EXPECT_EQ(desktop->countWindows(), 0);
+}
+
+TEST_F(DesktopPlanesTest, DestroyByClassStopsAfterAThousand)
+{
+    KindWindow stubborn("UPanel", "stubborn");
+    stubborn.leaves = false;
+    controller.addPanelWindow(&stubborn);
+    EXPECT_TRUE(desktop->destroyWindows("UPanel"));
+    EXPECT_EQ(stubborn.destroyCalls, UDesktop::kMaxDestroyed);
+    EXPECT_FALSE(desktop->destroyWindows("UDocWindow"));
+    controller.removeWindow(&stubborn);
+}
+
+TEST_F(DesktopPlanesTest, NestedModalLoopsDisableTheFrameOnceAndQuitWaits)
+{
+    const HWND frame = controller.getFrameHandle();
+    const HWND helper = createTop(RECT{0, 0, 50, 50});
+    std::vector<bool> enabledSeen;
+    handler = [&](HWND, UINT message, WPARAM, LPARAM) -> std::optional<LRESULT>
+    {
+        if (message == WM_USER + 1)
+        {
+            enabledSeen.push_back(IsWindowEnabled(frame));
+            controller.quit();
+            PostMessage(helper, WM_USER + 2, 0, 0);
+            controller.runModal(nullptr);
+            enabledSeen.push_back(IsWindowEnabled(frame));
+            controller.endModal(nullptr);
+            return 0;
+        }
+        if (message == WM_USER + 2)
+        {
+            enabledSeen.push_back(IsWindowEnabled(frame));
+            controller.endModal(nullptr);
+            return 0;
+        }
+        return std::nullopt;
+    };
+    PostMessage(helper, WM_USER + 1, 0, 0);
+    controller.runModal(nullptr);
+    EXPECT_EQ(enabledSeen, (std::vector<bool>{false, false, false}));
+    EXPECT_TRUE(IsWindowEnabled(frame)) << "the outer loop enables it again";
+    EXPECT_FALSE(controller.isFrameDisabled());
+    EXPECT_TRUE(controller.isQuitting()) << "the quit request waited for the dialog";
+    handler = nullptr;
+}
+
+} // namespace
