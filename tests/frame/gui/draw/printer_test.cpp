@@ -119,6 +119,7 @@ TEST_F(PrinterTest, TwoLandscapePagesPrintToFileAsText)
         ASSERT_TRUE(printer.startJob(nullptr));
         EXPECT_FALSE(dialogs.shownPrint->selectionAllowed);
         EXPECT_FALSE(dialogs.shownPrint->pageNumbersAllowed);
+        static_cast<UPrinter*>(printer.clone())->release(); // a copy leaves the job's context to the original
         ASSERT_TRUE(printer.startPage());
         UFont font(int16_t(0), "DejaVu Sans", 200, 0, 0, 1.f);
         printer.setFont(font);
@@ -127,6 +128,8 @@ TEST_F(PrinterTest, TwoLandscapePagesPrintToFileAsText)
         ASSERT_TRUE(printer.startPage());
         printer.setBrush(UBrush(UColor::named(UColor::kBlack)));
         printer.fillRect(URect(1200, 0, 2400, 1200)); // one inch square, one inch from the left
+        // Paper cannot be read back.
+        EXPECT_EQ(platform::readPixels(printer.getNativeContext(), QRect(1300, 100, 1, 1)).pixel(0, 0), 0u);
         ASSERT_TRUE(printer.endPage());
         ASSERT_TRUE(printer.endJob());
     }
