@@ -22,34 +22,31 @@ int32_t FStreamProxy::limit(int32_t count) const
     return int32_t(std::clamp<int64_t>(left, 0, count));
 }
 
-int32_t FStreamProxy::read(void* buffer, int32_t count)
+template <class Transfer>
+int32_t FStreamProxy::transfer(int32_t count, Transfer move)
 {
     if (!stream_)
         return -1;
     count = limit(count);
     if (count <= 0)
         return 0;
+    // The stream may be shared with other windows: it is placed before every transfer.
     if (stream_->seek(position_, 0) != position_)
         return 0;
-    const int32_t got = stream_->read(buffer, count);
-    if (got > 0)
-        position_ += got;
-    return got;
+    const int32_t done = move(count);
+    if (done > 0)
+        position_ += done;
+    return done;
+}
+
+int32_t FStreamProxy::read(void* buffer, int32_t count)
+{
+    return transfer(count, [&](int32_t n) { return stream_->read(buffer, n); });
 }
 
 int32_t FStreamProxy::write(const void* buffer, int32_t count)
 {
-    if (!stream_)
-        return -1;
-    count = limit(count);
-    if (count <= 0)
-        return 0;
-    if (stream_->seek(position_, 0) != position_)
-        return 0;
-    const int32_t put = stream_->write(buffer, count);
-    if (put > 0)
-        position_ += put;
-    return put;
+    return transfer(count, [&](int32_t n) { return stream_->write(buffer, n); });
 }
 
 int64_t FStreamProxy::seek(int64_t offset, int32_t mode)

@@ -35,6 +35,9 @@ public:
 private:
     // The count cut to what is left of a bounded window.
     int32_t limit(int32_t count) const;
+    // Places the stream at the position and lets move transfer at most the count cut to the window.
+    template <class Transfer>
+    int32_t transfer(int32_t count, Transfer move);
 
     FStream* stream_;
     int64_t start_;
