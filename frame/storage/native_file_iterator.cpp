@@ -297,9 +297,9 @@ bool FNFileSystem::findFiles(const char* name, const FPath& folder, CmContainer&
                 subfolders.push_back(*found);
         }
     }
-    // Long searches keep the interface alive.
+    // Long searches keep the interface alive: one waiting message, never a wait for one.
     if (UController* controller = UController::instance())
-        controller->processMessage();
+        controller->processIfPending();
     for (const FNPath& subfolder : subfolders)
         findFiles(name, subfolder, result);
     return false;
