@@ -157,49 +157,41 @@ void UView::activate(bool active)
 
 bool UView::invalidateRect(const URect& rect)
 {
-    UView* window = getWindow();
-    if (!window)
-        return false;
-    if (window == this)
-    {
-        // A window view that leaves its own invalidation to this default: its native window.
-        HWND handle = getNativeHandle();
-        if (!handle)
-            return false;
-        RECT native;
-        rect.toRECT(native);
-        return InvalidateRect(handle, &native, TRUE) != FALSE;
-    }
-    URect area = rect;
-    URect visible;
-    getVisibleRect(visible);
-    if (!area.bound(visible))
-        return true;
-    UPoint offset;
-    addWindowOffset(offset);
-    area.offset(offset.x, offset.y);
-    return window->invalidateRect(area);
+    return passToWindow(rect, true);
 }
 
 bool UView::validateRect(const URect& rect)
+{
+    return passToWindow(rect, false);
+}
+
+bool UView::passToWindow(const URect& rect, bool invalidate)
 {
     UView* window = getWindow();
     if (!window)
         return false;
     if (window == this)
     {
+        // A window view that leaves this to the default: its native window.
         HWND handle = getNativeHandle();
         if (!handle)
             return false;
         RECT native;
         rect.toRECT(native);
-        return ValidateRect(handle, &native) != FALSE;
+        return (invalidate ? InvalidateRect(handle, &native, TRUE) : ValidateRect(handle, &native)) != FALSE;
     }
     URect area = rect;
+    if (invalidate)
+    {
+        URect visible;
+        getVisibleRect(visible);
+        if (!area.bound(visible))
+            return true;
+    }
     UPoint offset;
     addWindowOffset(offset);
     area.offset(offset.x, offset.y);
-    return window->validateRect(area);
+    return invalidate ? window->invalidateRect(area) : window->validateRect(area);
 }
 
 void UView::redraw(const URect& rect)

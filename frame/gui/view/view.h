@@ -276,6 +276,8 @@ private:
     UView* findScrollView(int32_t maxDepth, int32_t* depth = nullptr) const;
     void collectDisplaced(UView* view, int32_t flags, std::vector<UView*>& out) const;
     UView* walk(Predicate predicate, void* value, bool backward, UView* mark, bool& passed);
+    // Invalidates (clipped to the visible part) or validates the rectangle in the window.
+    bool passToWindow(const URect& rect, bool invalidate);
     // Passes attached (entering) or removed to the visible children.
     void attachedChildren(bool entering);
     // Clips a rectangle in the parent's coordinates by every ancestor up to the window; moved collects the shifts.

@@ -28,17 +28,10 @@ void expectRect(const URect& actual, const URect& expected)
 }
 
 // Counts the calls the layout and input paths make.
-class ProbeView : public UView
+class ProbeView : public BorderedView
 {
 public:
-    explicit ProbeView(const URect& frame, int32_t border = 0) : UView(frame), border_(border) { updateBounds(); }
-    void updateBounds() override
-    {
-        UView::updateBounds();
-        URect inset = getBounds();
-        inset.inset(border_);
-        setBounds(inset);
-    }
+    explicit ProbeView(const URect& frame, int32_t border = 0) : BorderedView(frame, border) {}
     bool resizeChildren(const URect& oldBounds) override
     {
         ++layouts;
@@ -78,9 +71,6 @@ public:
     bool handles = true;
     std::vector<UPoint> presses;
     std::vector<UPoint> borderPresses;
-
-private:
-    int32_t border_;
 };
 
 class ViewTreeTest : public ardevorz::testing::WindowTest
@@ -535,17 +525,10 @@ TEST_F(ViewTreeTest, EnableControlsReachesTheControlsOfTheSubtree)
 }
 
 // Records what it is asked to draw and whether its focus was drawn.
-class DrawProbe : public UView
+class DrawProbe : public BorderedView
 {
 public:
-    DrawProbe(const URect& frame, int32_t border = 0) : UView(frame), border_(border) { updateBounds(); }
-    void updateBounds() override
-    {
-        UView::updateBounds();
-        URect inset = getBounds();
-        inset.inset(border_);
-        setBounds(inset);
-    }
+    explicit DrawProbe(const URect& frame, int32_t border = 0) : BorderedView(frame, border) {}
     bool draw(const URect& update) override
     {
         drawn.push_back(update);
@@ -555,9 +538,6 @@ public:
 
     std::vector<URect> drawn;
     std::vector<bool> focus;
-
-private:
-    int32_t border_;
 };
 
 TEST_F(ViewTreeTest, DrawingReachesTheVisibleChildrenInTheirOwnCoordinates)
