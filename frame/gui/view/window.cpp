@@ -87,6 +87,40 @@ void UWindow::refreshFrame()
     updateBounds();
 }
 
+void UWindow::updateBounds()
+{
+    if (!handle_)
+    {
+        UView::updateBounds();
+        return;
+    }
+    RECT outer;
+    RECT client;
+    POINT origin{0, 0};
+    if (!GetWindowRect(handle_, &outer) || !GetClientRect(handle_, &client) || !ClientToScreen(handle_, &origin))
+        return;
+    if (IsIconic(handle_))
+    {
+        // An icon has no client area worth the name: the normal placement's, less the border the style adds.
+        WINDOWPLACEMENT placement;
+        if (!GetWindowPlacement(handle_, &placement))
+            return;
+        RECT probe{100, 100, 200, 200};
+        AdjustWindowRectEx(&probe, DWORD(GetWindowLongPtr(handle_, GWL_STYLE)), menuBar_ != nullptr,
+                           DWORD(GetWindowLongPtr(handle_, GWL_EXSTYLE)));
+        const UPoint border(probe.right - probe.left - 100, probe.bottom - probe.top - 100);
+        const RECT& normal = placement.rcNormalPosition;
+        const int32_t left = 100 - probe.left;
+        const int32_t top = 100 - probe.top;
+        setBounds(URect(left, top, left + normal.right - normal.left - border.x,
+                        top + normal.bottom - normal.top - border.y));
+        return;
+    }
+    const int32_t left = origin.x - outer.left;
+    const int32_t top = origin.y - outer.top;
+    setBounds(URect(left, top, left + client.right - client.left, top + client.bottom - client.top));
+}
+
 void UWindow::setController(CmHandlerBase* controller)
 {
     if (controller == controller_)
@@ -202,18 +236,68 @@ void UWindow::getWindowPosition(UPoint& out)
     out = getSize().topLeft();
 }
 
-void UWindow::setWindowPosition(const UPoint& position)
+bool UWindow::keepOnScreen = true;
+
+UPoint UWindow::keptOnScreen(const UPoint& position, const URect& frame, bool minimized, const URect& screen)
+{
+    // 64-bit throughout: stored positions may lie anywhere in the 32-bit range.
+    const int64_t width = int64_t(frame.right) - frame.left;
+    const int64_t height = int64_t(frame.bottom) - frame.top;
+    const int64_t innerLeft = int64_t(screen.left) + 50;
+    const int64_t innerTop = int64_t(screen.top) + 50;
+    const int64_t innerRight = int64_t(screen.right) - 50;
+    const int64_t innerBottom = int64_t(screen.bottom) - 50;
+    int64_t x = position.x;
+    int64_t y = position.y;
+    bool outside;
+    if (minimized)
+        outside = x < screen.left || x >= screen.right || y < screen.top || y >= screen.bottom;
+    else
+        outside = x + width < innerLeft || x > innerRight || y + height < innerTop || y > innerBottom;
+    if (outside)
+    {
+        // The least move that keeps part of the window against the inner area.
+        x = std::clamp(x, innerLeft - width, std::max(innerLeft - width, innerRight));
+        y = std::clamp(y, innerTop - height, std::max(innerTop - height, innerBottom));
+    }
+    x = std::max<int64_t>(x, screen.left);
+    y = std::max<int64_t>(y, screen.top);
+    return UPoint(int32_t(std::min<int64_t>(x, INT32_MAX)), int32_t(std::min<int64_t>(y, INT32_MAX)));
+}
+
+void UWindow::setWindowPosition(const UPoint& requested)
 {
     URect frame = getSize();
-    frame.moveTo(position);
     if (!handle_)
     {
+        frame.moveTo(requested);
         setFrame(frame);
         updateBounds();
         return;
     }
-    SetWindowPos(handle_, nullptr, position.x, position.y, 0, 0,
-                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOOWNERZORDER | SWP_DEFERERASE);
+    UPoint position = requested;
+    if (keepOnScreen)
+        if (UDesktop* desktop = UDesktop::current())
+            position = keptOnScreen(requested, frame, isMinimized(), desktop->getScreenRect());
+    WINDOWPLACEMENT placement;
+    if ((IsZoomed(handle_) || IsIconic(handle_)) && GetWindowPlacement(handle_, &placement))
+    {
+        RECT& normal = placement.rcNormalPosition;
+        const int32_t width = normal.right - normal.left;
+        const int32_t height = normal.bottom - normal.top;
+        normal = RECT{position.x, position.y, position.x + width, position.y + height};
+        placement.flags = 0;
+        if (isVisible())
+            placement.showCmd = SW_SHOWNA;
+        else if (isMinimized())
+            placement.showCmd = SW_SHOWMINNOACTIVE;
+        SetWindowPlacement(handle_, &placement);
+    }
+    else
+    {
+        SetWindowPos(handle_, nullptr, position.x, position.y, 0, 0,
+                     SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOOWNERZORDER | SWP_DEFERERASE);
+    }
     refreshFrame();
 }
 
@@ -495,12 +579,10 @@ bool UWindow::readState(FStream& stream)
     int32_t height = 0;
     int16_t minimized = 0;
     int16_t maximized = 0;
-    stream.readInt32(x);
-    stream.readInt32(y);
-    stream.readInt32(width);
-    stream.readInt32(height);
-    stream.readInt16(minimized);
-    stream.readInt16(maximized);
+    // A record cut short changes nothing: moving to (0, 0) and shrinking to the minimum would lose the placement.
+    if (!stream.readInt32(x) || !stream.readInt32(y) || !stream.readInt32(width) || !stream.readInt32(height) ||
+        !stream.readInt16(minimized) || !stream.readInt16(maximized))
+        return false;
     if (style_ & kMaximizeBox)
         maximize(maximized != 0);
     if (style_ & kMinimizeBox)

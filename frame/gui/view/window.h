@@ -70,7 +70,8 @@ public:
     // Record what the platform did.
     virtual bool setMinimized(bool minimized);
     virtual bool setMaximized(bool maximized);
-    // Outer top-left in screen coordinates (of the normal placement for a zoomed or iconic window).
+    // Outer top-left in screen coordinates (of the normal placement for a zoomed or iconic window); a move is kept
+    // on the screen.
     virtual void setWindowPosition(const UPoint& position);
     virtual void getWindowPosition(UPoint& out);
     // The client size, clamped to the size limits.
@@ -91,6 +92,8 @@ public:
     // The caption is drawn active or inactive.
     virtual void setHilited(bool on);
     HWND getNativeHandle() const override { return handle_; }
+    // The client area measured from the outer top-left corner; the frame's size without a native window.
+    void updateBounds() override;
     virtual void setBackground(const UBrush& brush);
     const UBrush* getBackground() const override;
     virtual void setAlpha(float alpha);
@@ -133,6 +136,12 @@ public:
 
     // Windows may close while a modal loop runs.
     static bool closeDuringModal;
+    // setWindowPosition keeps part of a window near the screen; off while a window is dragged by hand.
+    static bool keepOnScreen;
+    // Where a window with that frame lands when asked to move to the point: a window entirely off the screen shrunk
+    // by 50 pixels (a minimized one whose point is off the screen) moves back by the least amount until it touches
+    // it, and the point never lies above or left of the screen.
+    static UPoint keptOnScreen(const UPoint& position, const URect& frame, bool minimized, const URect& screen);
 
 protected:
     // Subclasses store the native window they made; its user data points at the window.
