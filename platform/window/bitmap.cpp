@@ -8,8 +8,10 @@
 #include "platform/window/system.h"
 
 #include <QPainter>
+#include <cstdint>
 #include <cstring>
 #include <new>
+#include <unordered_map>
 
 using namespace platform;
 
@@ -49,12 +51,113 @@ bool sizeAccepted(int64_t width, int64_t height, int32_t bitsPerPixel)
     return row > 0 && row * height <= kMaxBitmapBytes;
 }
 
-// One picture pixel read from a 4-bit section row.
-QRgb nibblePixel(const BitmapObject& bitmap, int x, int imageRow)
+// The colour index of pixel x of a row of 1, 4 or 8 bits per pixel (the first pixel in the high bits).
+uint32_t indexAt(const uint8_t* row, int32_t depth, int x)
 {
-    const uint8_t byte = bitmap.bits[size_t(imageRow) * size_t(bitmap.rowBytes) + size_t(x / 2)];
-    const size_t index = (x & 1) ? (byte & 0x0F) : (byte >> 4);
+    switch (depth)
+    {
+        case 1:
+            return (row[x >> 3] >> (7 - (x & 7))) & 1u;
+        case 4:
+            return (x & 1) ? row[x >> 1] & 0x0Fu : uint32_t(row[x >> 1] >> 4);
+        default:
+            return row[x];
+    }
+}
+
+void setIndexAt(uint8_t* row, int32_t depth, int x, uint32_t index)
+{
+    switch (depth)
+    {
+        case 1:
+        {
+            const uint8_t bit = uint8_t(0x80u >> (x & 7));
+            row[x >> 3] = index ? uint8_t(row[x >> 3] | bit) : uint8_t(row[x >> 3] & ~bit);
+            break;
+        }
+        case 4:
+        {
+            uint8_t& pair = row[x >> 1];
+            pair = (x & 1) ? uint8_t((pair & 0xF0) | (index & 0x0F)) : uint8_t((pair & 0x0F) | (index << 4));
+            break;
+        }
+        default:
+            row[x] = uint8_t(index);
+            break;
+    }
+}
+
+// Device row y of a section (0 at the top).
+uint8_t* sectionRow(const BitmapObject& bitmap, int y)
+{
+    const int row = bitmap.bottomUp ? bitmap.height - 1 - y : y;
+    return bitmap.bits.get() + size_t(row) * size_t(bitmap.rowBytes);
+}
+
+QRgb tableColour(const BitmapObject& bitmap, uint32_t index)
+{
     return index < bitmap.colors.size() ? (bitmap.colors[index] | 0xFF000000) : 0xFF000000;
+}
+
+// The index of the table colour nearest to the colour, the first of equal ones; colours seen before are remembered.
+class NearestColour
+{
+public:
+    explicit NearestColour(const std::vector<QRgb>& table) : table_(table) {}
+
+    uint32_t operator()(QRgb colour)
+    {
+        colour &= 0x00FFFFFF;
+        if (known_ && colour == last_)
+            return lastIndex_;
+        uint32_t index = 0;
+        if (auto found = seen_.find(colour); found != seen_.end())
+            index = found->second;
+        else
+        {
+            int64_t best = INT64_MAX;
+            for (size_t i = 0; i < table_.size(); ++i)
+            {
+                const int64_t r = qRed(table_[i]) - qRed(colour), g = qGreen(table_[i]) - qGreen(colour),
+                              b = qBlue(table_[i]) - qBlue(colour);
+                if (const int64_t distance = r * r + g * g + b * b; distance < best)
+                {
+                    best = distance;
+                    index = uint32_t(i);
+                }
+            }
+            seen_.emplace(colour, index);
+        }
+        known_ = true;
+        last_ = colour;
+        lastIndex_ = index;
+        return index;
+    }
+
+private:
+    const std::vector<QRgb>& table_;
+    std::unordered_map<QRgb, uint32_t> seen_;
+    bool known_ = false;
+    QRgb last_ = 0;
+    uint32_t lastIndex_ = 0;
+};
+
+// Writes the pixels a drawing changed in the picture of a section's part back into the section.
+void writeBackIndexed(HBITMAP handle, const QRect& area, const QImage& before, const QImage& drawn)
+{
+    const BitmapObject* bitmap = bitmapOf(handle);
+    if (!bitmap || !bitmap->bits || area.size() != drawn.size())
+        return;
+    NearestColour nearest(bitmap->colors);
+    for (int y = 0; y < area.height(); ++y)
+    {
+        const QRgb* was = reinterpret_cast<const QRgb*>(before.constScanLine(y));
+        const QRgb* now = reinterpret_cast<const QRgb*>(drawn.constScanLine(y));
+        uint8_t* row = sectionRow(*bitmap, area.top() + y);
+        for (int x = 0; x < area.width(); ++x)
+            if (((was[x] ^ now[x]) & 0x00FFFFFF) != 0)
+                setIndexAt(row, bitmap->bitsPerPixel, area.left() + x, nearest(now[x]));
+    }
 }
 
 QPainter::CompositionMode compositionFor(DWORD rop)
@@ -223,11 +326,11 @@ QImage readPixels(HDC dc, const QRect& rect)
             const int row = rect.top() + y;
             if (row < 0 || row >= bitmap->height)
                 continue;
-            const int imageRow = bitmap->bottomUp ? bitmap->height - 1 - row : row;
+            const uint8_t* bits = sectionRow(*bitmap, row);
             QRgb* line = reinterpret_cast<QRgb*>(picture.scanLine(y));
             for (int x = 0; x < rect.width(); ++x)
                 if (const int column = rect.left() + x; column >= 0 && column < bitmap->width)
-                    line[x] = nibblePixel(*bitmap, column, imageRow);
+                    line[x] = tableColour(*bitmap, indexAt(bits, 4, column));
         }
         return picture;
     }
@@ -249,6 +352,38 @@ QImage readPixels(HDC dc, const QRect& rect)
         }
     }
     return picture;
+}
+
+std::shared_ptr<QImage> indexedDrawing(HBITMAP handle, const QRect& wanted)
+{
+    const BitmapObject* bitmap = bitmapOf(handle);
+    if (!bitmap || !bitmap->section || !bitmap->bits || bitmap->bitsPerPixel > 8)
+        return nullptr;
+    const QRect area = wanted & QRect(0, 0, bitmap->width, bitmap->height);
+    if (area.isEmpty())
+        return nullptr;
+    QImage before(area.size(), QImage::Format_RGB32);
+    if (before.isNull())
+        return nullptr;
+    for (int y = 0; y < area.height(); ++y)
+    {
+        const uint8_t* row = sectionRow(*bitmap, area.top() + y);
+        QRgb* line = reinterpret_cast<QRgb*>(before.scanLine(y));
+        for (int x = 0; x < area.width(); ++x)
+            line[x] = tableColour(*bitmap, indexAt(row, bitmap->bitsPerPixel, area.left() + x));
+    }
+    auto* picture = new (std::nothrow) QImage(before.copy());
+    if (!picture || picture->isNull())
+    {
+        delete picture;
+        return nullptr;
+    }
+    return std::shared_ptr<QImage>(picture,
+                                   [handle, area, before](QImage* drawn)
+                                   {
+                                       writeBackIndexed(handle, area, before, *drawn);
+                                       delete drawn;
+                                   });
 }
 
 void writePixels(HDC dc, const QRect& rect, const QImage& picture, DWORD rop)

@@ -121,6 +121,10 @@ bool bitmapIsBottomUp(HBITMAP bitmap);
 HGDIOBJ selectBitmap(DeviceContext* context, HBITMAP bitmap);
 // The bitmap a memory context holds, or null.
 HBITMAP selectedBitmap(HDC dc);
+// Drawing on a section of up to 8 bits per pixel: a top-first 32-bit picture of the part `area` of it. When the last
+// copy of the answer goes, every pixel the drawing changed is written back as the nearest colour of the section's
+// table (the first of equal ones); untouched pixels keep their index. Null for other bitmaps or an empty part.
+std::shared_ptr<QImage> indexedDrawing(HBITMAP bitmap, const QRect& area);
 // A top-first ARGB32 premultiplied copy of a device rectangle of a context; pixels it cannot read are zero.
 QImage readPixels(HDC dc, const QRect& rect);
 // Writes a top-first ARGB32 premultiplied picture of the rectangle's size into a context through its clip, with a

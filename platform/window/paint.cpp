@@ -80,6 +80,17 @@ std::vector<DrawTarget> targets(HDC dc, bool markDirty)
     {
         case DeviceContext::Kind::Image:
         {
+            if (markDirty && context->bitmap && context->bitmap->bitsPerPixel <= 8)
+            {
+                // No painter reaches indexed pixels: drawing goes through a 32-bit picture of the clipped part.
+                QRegion clip(QRect(0, 0, context->bitmap->width, context->bitmap->height));
+                if (context->hasUserClip)
+                    clip &= context->userClip;
+                const QRect area = clip.boundingRect();
+                if (std::shared_ptr<QImage> picture = indexedDrawing(context->bitmap, area))
+                    result.push_back(DrawTarget{picture.get(), -area.topLeft(), clip, false, nullptr, picture});
+                break;
+            }
             if (!context->image || context->image->isNull())
                 break;
             QRegion clip(context->image->rect());
@@ -474,6 +485,33 @@ void setComposition(QPainter& painter, QPainter::CompositionMode mode)
         painter.setCompositionMode(mode);
     else
         painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+}
+
+bool paintingRegion(HDC dc, QRegion* region)
+{
+    if (!onOwnerThread())
+        return false;
+    const DeviceContext* context = findContext(dc);
+    if (!context || !context->window || context->kind == DeviceContext::Kind::Image ||
+        context->kind == DeviceContext::Kind::Screen)
+        return false;
+    const auto& contexts = state().contexts;
+    // The innermost paint of the window holds.
+    for (auto it = contexts.rbegin(); it != contexts.rend(); ++it)
+    {
+        const DeviceContext& paint = **it;
+        if (paint.kind != DeviceContext::Kind::Paint || paint.window != context->window)
+            continue;
+        Window* window = find(context->window);
+        if (!window)
+            return false;
+        if (region)
+            *region = context->kind == DeviceContext::Kind::Window
+                          ? paint.paintClip.translated(clientOrigin(window) - windowOrigin(window))
+                          : paint.paintClip;
+        return true;
+    }
+    return false;
 }
 
 const QImage* windowRaster(HWND handle, QPoint* origin)

@@ -32,6 +32,9 @@ struct DrawTarget
     // Rows stored bottom first (a device-independent section): image row = height - 1 - (y + origin.y).
     bool bottomUp = false;
     QPainter* painter = nullptr;
+    // Holds a picture drawn in place of pixels no painter can reach (a section of up to 8 bits per pixel, see
+    // indexedDrawing); the pixels are written back when the last copy of the target goes.
+    std::shared_ptr<QImage> picture = nullptr;
 };
 
 // A raster in a format a painter takes, or a page.
@@ -110,6 +113,9 @@ bool isLiveContext(HDC dc);
 HDC createImageDC(QImage* image);
 // A printer context owning its job; freed with DeleteDC. The job sets pagePainter while a page is open.
 HDC createPrinterDC(std::shared_ptr<void> job, const QRect& page);
+// While the window a context draws on is being painted (between BeginPaint and EndPaint): the update region that
+// paint took, in the context's device coordinates. False when the context is on no window or none is painted.
+bool paintingRegion(HDC dc, QRegion* region);
 // The raster of a window's top-level window and where the window's top-left corner lies in it; null when none.
 const QImage* windowRaster(HWND window, QPoint* windowOrigin = nullptr);
 // Hands every dirty raster part to the host now (the queue does it before waiting).

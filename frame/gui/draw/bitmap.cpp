@@ -173,6 +173,15 @@ bool UBitmap::copyFromDevice(UDrawDevice* device, const URect& source, const URe
     if (!handle || !deviceContext)
         return false;
     MemoryContext memory(handle);
+    // While the device's window is being painted only the part being repainted is copied.
+    QRegion painting;
+    if (platform::paintingRegion(deviceContext, &painting))
+    {
+        HRGN clip = CreateRectRgn(0, 0, 0, 0);
+        clip->region = painting.translated(destination.left - source.left, destination.top - source.top);
+        SelectClipRgn(memory.get(), clip);
+        DeleteObject(clip);
+    }
     transfer(memory.get(), destination, deviceContext, source);
     return true;
 }

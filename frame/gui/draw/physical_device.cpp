@@ -73,10 +73,10 @@ class PixelWriter
 public:
     static constexpr int16_t kInvert = -2;
 
-    PixelWriter(const std::vector<DrawTarget>& targets, QRgb color, int16_t rop)
-        : targets_(targets), color_(color), rop_(rop)
+    PixelWriter(std::shared_ptr<const std::vector<DrawTarget>> targets, QRgb color, int16_t rop)
+        : targets_(std::move(targets)), color_(color), rop_(rop)
     {
-        for (const DrawTarget& target : targets)
+        for (const DrawTarget& target : *targets_)
         {
             Raster raster;
             raster.target = &target;
@@ -175,7 +175,8 @@ private:
         }
     }
 
-    const std::vector<DrawTarget>& targets_;
+    // Held while the writer draws: pictures of indexed sections are written back when it goes.
+    std::shared_ptr<const std::vector<DrawTarget>> targets_;
     QVarLengthArray<Raster, 2> rasters_;
     QRgb color_;
     int16_t rop_;
@@ -336,16 +337,17 @@ UPhysicalDrawDevice::~UPhysicalDrawDevice()
     delete static_cast<QPainterPath*>(path_);
 }
 
-const std::vector<DrawTarget>& UPhysicalDrawDevice::targets()
+std::shared_ptr<const std::vector<DrawTarget>> UPhysicalDrawDevice::targets()
 {
     const bool keep = context_ && context_->kind == platform::DeviceContext::Kind::Image;
-    if (!keep || targetsContext_ != context_ || targetsChanges_ != context_->changes)
-    {
-        targets_ = platform::drawTargets(context_);
-        targetsContext_ = keep ? context_ : nullptr;
-        targetsChanges_ = keep ? context_->changes : 0;
-    }
-    return targets_;
+    if (keep && targets_ && targetsContext_ == context_ && targetsChanges_ == context_->changes)
+        return targets_;
+    auto list = std::make_shared<const std::vector<DrawTarget>>(platform::drawTargets(context_));
+    const bool pictures = std::any_of(list->begin(), list->end(), [](const DrawTarget& t) { return t.picture; });
+    targets_ = keep && !pictures ? list : nullptr;
+    targetsContext_ = targets_ ? context_ : nullptr;
+    targetsChanges_ = targets_ ? context_->changes : 0;
+    return list;
 }
 
 bool UPhysicalDrawDevice::imagingAvailable()
@@ -705,7 +707,7 @@ void UPhysicalDrawDevice::drawSolidLine(UPoint from, UPoint to)
         return;
     }
     const int16_t rop = applied_.rasterOperation;
-    paintOn(targets(),
+    paintOn(*targets(),
             [&](QPainter& painter)
             {
                 platform::setComposition(painter, compositionOf(rop));
@@ -788,7 +790,7 @@ void UPhysicalDrawDevice::drawRoundRect(const URect& rect, int32_t cornerDiamete
     const QColor outline = createdPen_ ? platform::toQColor(createdPen_->color) : QColor(Qt::black);
     const int penWidth = createdPen_ ? std::max(createdPen_->width, 1) : 1;
     const int16_t rop = applied_.rasterOperation;
-    paintOn(targets(),
+    paintOn(*targets(),
             [&](QPainter& painter)
             {
                 platform::setComposition(painter, compositionOf(rop));
@@ -813,7 +815,7 @@ void UPhysicalDrawDevice::frameEllipse(const URect& rect)
 {
     if (rect.isEmpty() || !preparePen())
         return;
-    strokeOn(targets(), pen_, applied_.rasterOperation,
+    strokeOn(*targets(), pen_, applied_.rasterOperation,
              [&](QPainter& painter)
              { painter.drawEllipse(QRectF(rect.left, rect.top, rect.getWidth() - 1, rect.getHeight() - 1)); });
 }
@@ -831,7 +833,7 @@ void UPhysicalDrawDevice::fillEllipse(const URect& rect)
         const QColor outline = QColor::fromRgb(opaqueOf(pen_.color));
         const int width = pen_.width > 1 ? pen_.width : 0;
         const int16_t rop = applied_.rasterOperation;
-        paintOn(targets(),
+        paintOn(*targets(),
                 [&](QPainter& painter)
                 {
                     platform::setComposition(painter, compositionOf(rop));
@@ -848,7 +850,7 @@ void UPhysicalDrawDevice::drawPolygon(const UPolygon& polygon)
     if (polygon.pointCount() < 2 || !preparePen())
         return;
     const QPolygon points = toQPolygon(polygon);
-    strokeOn(targets(), pen_, applied_.rasterOperation, [&](QPainter& painter) { painter.drawPolygon(points); });
+    strokeOn(*targets(), pen_, applied_.rasterOperation, [&](QPainter& painter) { painter.drawPolygon(points); });
 }
 
 void UPhysicalDrawDevice::fillPolygon(const UPolygon& polygon)
@@ -857,7 +859,7 @@ void UPhysicalDrawDevice::fillPolygon(const UPolygon& polygon)
         return;
     const QPolygon points = toQPolygon(polygon);
     const QColor color = QColor::fromRgb(opaqueOf(brush_.color));
-    paintOn(targets(),
+    paintOn(*targets(),
             [&](QPainter& painter)
             {
                 painter.setPen(Qt::NoPen);
@@ -871,7 +873,7 @@ void UPhysicalDrawDevice::drawPolyline(const UPolygon& polygon)
     if (polygon.pointCount() < 2 || !preparePen())
         return;
     const QPolygon points = toQPolygon(polygon);
-    strokeOn(targets(), pen_, applied_.rasterOperation, [&](QPainter& painter) { painter.drawPolyline(points); });
+    strokeOn(*targets(), pen_, applied_.rasterOperation, [&](QPainter& painter) { painter.drawPolyline(points); });
 }
 
 // ---- Text ---------------------------------------------------------------------------------------------------
@@ -887,7 +889,8 @@ void UPhysicalDrawDevice::drawString(const char* text, const UPoint& at)
     const QColor color = QColor::fromRgb(opaqueOf(font_.getColor()));
     const bool opaque = applied_.backgroundMode == OPAQUE;
     const QColor background = QColor::fromRgb(opaqueOf(brush_.color));
-    for (const DrawTarget& target : targets())
+    const auto list = targets();
+    for (const DrawTarget& target : *list)
     {
         if (!platform::canPaint(target) || target.clip.isEmpty())
             continue;
@@ -1033,7 +1036,7 @@ void UPhysicalDrawDevice::strokePath(UDrawPath* path, bool build)
     if (!path_ || !preparePen())
         return;
     const QPainterPath outline = *static_cast<QPainterPath*>(path_);
-    strokeOn(targets(), pen_, applied_.rasterOperation, [&](QPainter& painter) { painter.drawPath(outline); });
+    strokeOn(*targets(), pen_, applied_.rasterOperation, [&](QPainter& painter) { painter.drawPath(outline); });
 }
 
 void UPhysicalDrawDevice::fillPath(UDrawPath* path, bool build)
@@ -1044,7 +1047,7 @@ void UPhysicalDrawDevice::fillPath(UDrawPath* path, bool build)
         return;
     const QPainterPath outline = *static_cast<QPainterPath*>(path_);
     const QColor color = QColor::fromRgb(opaqueOf(brush_.color));
-    paintOn(targets(),
+    paintOn(*targets(),
             [&](QPainter& painter)
             {
                 painter.setPen(Qt::NoPen);

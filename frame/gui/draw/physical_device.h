@@ -7,6 +7,7 @@
 #include "frame/gui/draw/draw_device.h"
 #include "platform/window/bitmap.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -149,8 +150,9 @@ private:
     struct Impl;
     void drawSolidLine(UPoint from, UPoint to);
     void drawDottedLine(UPoint from, UPoint to);
-    // The rasters of the context; kept while a memory context's image and clip stay the same.
-    const std::vector<platform::DrawTarget>& targets();
+    // The rasters of the context for one operation; kept while a memory context's image and clip stay the same.
+    // A picture drawn in place of an indexed section is written back when the operation lets the list go.
+    std::shared_ptr<const std::vector<platform::DrawTarget>> targets();
 
     UPoint penPosition_;
     URect clip_ = initialClip();
@@ -164,7 +166,7 @@ private:
     HBRUSH createdBrush_ = nullptr;
     HPEN createdPen_ = nullptr;
     HFONT createdFont_ = nullptr;
-    std::vector<platform::DrawTarget> targets_;
+    std::shared_ptr<const std::vector<platform::DrawTarget>> targets_;
     HDC targetsContext_ = nullptr;
     uint32_t targetsChanges_ = 0;
     bool recordingPath_ = false;

@@ -186,6 +186,22 @@ TEST_F(BitmapTest, CopyFromDeviceReadsTheWindow)
     EXPECT_TRUE(bitmap.copyFromDevice(screen, URect(5, 5, 10, 10), URect(0, 0, 5, 5), 4));
     EXPECT_EQ(bitmap.getHandle()->image.pixel(0, 0) & 0xFFFFFF, 0u);
     EXPECT_EQ(bitmap.getHandle()->image.pixel(5, 5) & 0xFFFFFF, 0xFFFFFFu);
+
+    // While the window is painted only the part being repainted is copied, moved along with the copy.
+    ValidateRect(handle, nullptr);
+    RECT left{0, 0, 7, 40};
+    InvalidateRect(handle, &left, FALSE);
+    PAINTSTRUCT paint;
+    ASSERT_TRUE(BeginPaint(handle, &paint));
+    for (bool painting : {true, false})
+    {
+        bitmap.getHandle()->image.fill(0xFFFFFFFF);
+        EXPECT_TRUE(bitmap.copyFromDevice(screen, URect(5, 5, 10, 10), URect(2, 2, 7, 7), 4));
+        EXPECT_EQ(bitmap.getHandle()->image.pixel(3, 6) & 0xFFFFFF, 0u) << painting;
+        EXPECT_EQ(bitmap.getHandle()->image.pixel(4, 2) & 0xFFFFFF, painting ? 0xFFFFFFu : 0u);
+        if (painting)
+            EndPaint(handle, &paint);
+    }
     screen->release();
 }
 

@@ -2,6 +2,7 @@
 // rotation, extraction with the colour table, and their colour table.
 
 #include "frame/gui/draw/dib.h"
+#include "frame/gui/draw/offscreen.h"
 #include "tests/frame/gui/draw/draw_test_support.h"
 
 #include <cmath>
@@ -70,6 +71,96 @@ TEST_F(DIBitmapTest, AnIndexedBitmapWithoutColoursGetsAGreyTableOfItsDepth)
             EXPECT_EQ(table->getEntry(uint32_t((1 << depth) - 1)), 0xFFFFFF) << depth;
             table->release();
         }
+}
+
+// The colour index of pixel (x, y) of a bitmap of up to 8 bits per pixel.
+uint32_t indexAt(UDIBitmap* bitmap, int32_t x, int32_t y)
+{
+    const uint8_t* row = bitmap->getRow(y);
+    switch (bitmap->getBitDepth())
+    {
+        case 1:
+            return (row[x / 8] >> (7 - x % 8)) & 1u;
+        case 4:
+            return x % 2 ? row[x / 2] & 0x0Fu : uint32_t(row[x / 2] >> 4);
+        default:
+            return row[x];
+    }
+}
+
+TEST_F(DIBitmapTest, DrawingIntoIndexedBitmapsTakesTheNearestTableColour)
+{
+    auto* grey = new UDIBitmap(UPoint(2, 2), 32, nullptr);
+    grey->fill(UColor::fromRGB(0x808080));
+    grey->setOpacity(-1);
+    for (int32_t depth : {1, 4, 8})
+    {
+        // The grey ramp of the depth: white is the last index.
+        auto* bitmap = new UDIBitmap(UPoint(12, 8), depth, nullptr);
+        const uint32_t white = (1u << depth) - 1;
+        auto* device = new UOffscreen(bitmap);
+        device->setBrush(UBrush(UColor::named(UColor::kWhite)));
+        device->fillRect(URect(0, 0, 12, 8));
+        device->setPen(UColor::kBlack);
+        device->frameRect(URect(1, 1, 6, 5));
+        device->invertRect(URect(8, 0, 10, 2));
+        device->drawBitmap(grey, UPoint(8, 5), 4);
+        device->release();
+        const struct
+        {
+            int32_t x, y;
+            uint32_t index;
+        } expected[] = {
+            {0, 0, white},
+            {1, 1, 0},
+            {5, 1, 0},
+            {1, 4, 0},
+            {5, 4, 0},
+            {3, 3, white},
+            {6, 1, white},
+            {8, 0, 0},
+            {9, 1, 0},
+            {10, 0, white},
+            // 0x80 is nearer white than black, 0x88 among sixteen greys, itself among 256.
+            {8, 5,
+             depth == 1   ? 1u
+             : depth == 4 ? 8u
+                          : 0x80u},
+            {9, 6,
+             depth == 1   ? 1u
+             : depth == 4 ? 8u
+                          : 0x80u},
+            {10, 5, white},
+        };
+        for (const auto& e : expected)
+            EXPECT_EQ(indexAt(bitmap, e.x, e.y), e.index) << depth << " bits at " << e.x << "," << e.y;
+        bitmap->release();
+    }
+    grey->release();
+
+    // Untouched pixels keep their index though an earlier entry has the same colour; drawn ones take the first of
+    // equally near entries; text draws too.
+    UDibPalette palette(4);
+    palette.setColor(1, 0xFFFFFF);
+    palette.setColor(2, 0xFF0000);
+    palette.setColor(3, 0xFF0000);
+    auto* indexed = new UDIBitmap(UPoint(40, 20), 8, &palette);
+    indexed->getRow(0)[0] = 3;
+    auto* device = new UOffscreen(indexed);
+    device->setBrush(UBrush(UColor::fromRGB(0xF01010)));
+    device->fillRect(URect(1, 0, 3, 2));
+    device->setFont(UFont(int16_t(0), "DejaVu Sans", 14));
+    device->getFont().setColor(UColor::named(UColor::kWhite));
+    device->drawString("HH", UPoint(4, 16));
+    device->release();
+    EXPECT_EQ(indexed->getRow(0)[0], 3);
+    EXPECT_EQ(indexed->getRow(1)[2], 2);
+    int32_t lit = 0;
+    for (int32_t y = 2; y < 20; ++y)
+        for (int32_t x = 4; x < 40; ++x)
+            lit += indexed->getRow(y)[x] == 1;
+    EXPECT_GT(lit, 10);
+    indexed->release();
 }
 
 TEST_F(DIBitmapTest, PremultiplyingScalesColourByAlpha)
