@@ -4,6 +4,7 @@
 #include "frame/gui/draw/dib.h"
 #include "tests/frame/gui/draw/draw_test_support.h"
 
+#include <QPainter>
 #include <algorithm>
 #include <set>
 
@@ -292,6 +293,56 @@ TEST_F(PhysicalDeviceTest, SoftAlphaBlendIsExact)
         UPhysicalDrawDevice::softAlphaBlend(canvas.device, URect(3, 3, 3, 8), source, URect(0, 0, 4, 4), 128, 4));
     source->release();
     UPhysicalDrawDevice::releaseBlendBuffers();
+}
+
+TEST_F(PhysicalDeviceTest, ImagingBlendGivesThePaintersPicture)
+{
+    // Odd widths, translucent and opaque pixels, every opacity step kind, with and without a clip.
+    auto* source = new UDIBitmap(UPoint(7, 5), 32, nullptr);
+    uint32_t seed = 12345;
+    auto next = [&seed]
+    {
+        seed = seed * 1103515245u + 12345u;
+        return seed >> 8;
+    };
+    QImage top(7, 5, QImage::Format_ARGB32_Premultiplied);
+    for (int32_t y = 0; y < 5; ++y)
+        for (int32_t x = 0; x < 7; ++x)
+        {
+            const uint32_t a = (x + y) % 3 == 0 ? 255 : next() & 0xFF;
+            const QRgb pixel = qPremultiply(qRgba(int(next() & 0xFF), int(next() & 0xFF), int(next() & 0xFF), int(a)));
+            reinterpret_cast<QRgb*>(source->getRow(y))[x] = pixel;
+            top.setPixel(x, y, pixel);
+        }
+    for (uint8_t alpha : {uint8_t(1), uint8_t(77), uint8_t(128), uint8_t(200), uint8_t(255)})
+        for (bool clipped : {false, true})
+        {
+            Canvas canvas(16, 12);
+            QImage& image = canvas.bitmap.getHandle()->image;
+            for (int y = 0; y < 12; ++y)
+                for (int x = 0; x < 16; ++x)
+                    image.setPixel(x, y, 0xFF000000 | (next() & 0xFFFFFF));
+            QImage expected = image.copy();
+            {
+                QPainter painter(&expected);
+                if (clipped)
+                    painter.setClipRect(QRect(5, 4, 3, 2));
+                painter.setOpacity(alpha / 255.0);
+                painter.drawImage(QRect(3, 2, 7, 5), top);
+            }
+            if (clipped)
+            {
+                // The alpha draw takes the clip last given to the context.
+                canvas.device->setClipRect(URect(5, 4, 8, 6));
+                canvas.device->prepareImage(4);
+            }
+            canvas.device->drawImageAlpha(source, URect(0, 0, 7, 5), URect(3, 2, 10, 7), alpha, 4);
+            for (int y = 0; y < 12; ++y)
+                for (int x = 0; x < 16; ++x)
+                    ASSERT_EQ(image.pixel(x, y), expected.pixel(x, y))
+                        << int(alpha) << " clipped " << clipped << " at " << x << "," << y;
+        }
+    source->release();
 }
 
 TEST_F(PhysicalDeviceTest, EllipsesAndPolygonsStayInsideTheirBounds)
