@@ -185,7 +185,8 @@ private:
 // A painter on the target in device coordinates, clipped to the target's clip.
 void preparePainter(QPainter& painter, const DrawTarget& target)
 {
-    painter.setTransform(platform::imageTransform(target));
+    if (target.bottomUp || !target.origin.isNull())
+        painter.setTransform(platform::imageTransform(target));
     if (target.clip.rectCount() == 1)
     {
         const QRect bounds = target.clip.boundingRect();
@@ -899,11 +900,13 @@ void UPhysicalDrawDevice::drawString(const char* text, const UPoint& at)
         QPainter& painter = *held;
         preparePainter(painter, target);
         painter.setFont(font);
-        const QFontMetrics metrics(font);
         if (opaque)
+        {
+            const QFontMetrics metrics(font);
             painter.fillRect(QRect(at.x, at.y - metrics.ascent(), metrics.horizontalAdvance(string),
                                    metrics.ascent() + metrics.descent()),
                              background);
+        }
         painter.setPen(color);
         painter.drawText(QPoint(at.x, at.y), string);
     }
