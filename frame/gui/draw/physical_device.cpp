@@ -5,10 +5,13 @@
 #include "frame/gui/view/view.h"
 
 #include <QFontMetrics>
+#include <QGlyphRun>
 #include <QPainter>
 #include <QPainterPath>
+#include <QTextLayout>
 #include <QVarLengthArray>
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -332,6 +335,45 @@ UPhysicalDrawDevice::UPhysicalDrawDevice(const UPhysicalDrawDevice& other)
     // The created objects stay the other's to delete; this copy makes its own when it needs them.
     applied_ = AppliedState();
 }
+
+struct UPhysicalDrawDevice::TextLayouts
+{
+    struct Entry
+    {
+        QFont font;
+        QString text;
+        int dpiX = 0;
+        int dpiY = 0;
+        QList<QGlyphRun> runs;
+        qreal ascent = 0;
+    };
+
+    // The glyph runs of the text in the font on the device, or null for text that is not one plain line.
+    const Entry* find(const QFont& font, const QString& text, const QPaintDevice& device)
+    {
+        const int dpiX = device.logicalDpiX();
+        const int dpiY = device.logicalDpiY();
+        for (const Entry& entry : entries)
+            if (entry.dpiX == dpiX && entry.dpiY == dpiY && entry.text == text && entry.font == font)
+                return &entry;
+        for (QChar c : text)
+            if (c.unicode() < 0x20 || c == QChar::LineSeparator || c == QChar::ParagraphSeparator)
+                return nullptr;
+        QTextLayout layout(text, font, const_cast<QPaintDevice*>(&device));
+        layout.beginLayout();
+        const QTextLine line = layout.createLine();
+        layout.endLayout();
+        if (!line.isValid() || layout.lineCount() != 1)
+            return nullptr;
+        Entry& entry = entries[next];
+        next = (next + 1) % entries.size();
+        entry = Entry{font, text, dpiX, dpiY, layout.glyphRuns(), line.ascent()};
+        return &entry;
+    }
+
+    std::array<Entry, 8> entries;
+    size_t next = 0;
+};
 
 UPhysicalDrawDevice::~UPhysicalDrawDevice()
 {
@@ -908,6 +950,18 @@ void UPhysicalDrawDevice::drawString(const char* text, const UPoint& at)
                              background);
         }
         painter.setPen(color);
+        // Text drawn again in the same font skips laying it out (the same glyphs at the same places).
+        if (!target.bottomUp)
+        {
+            if (!layouts_)
+                layouts_ = std::make_unique<TextLayouts>();
+            if (const TextLayouts::Entry* laidOut = layouts_->find(font, string, *target.image))
+            {
+                for (const QGlyphRun& run : laidOut->runs)
+                    painter.drawGlyphRun(QPointF(at.x, at.y - laidOut->ascent), run);
+                continue;
+            }
+        }
         painter.drawText(QPoint(at.x, at.y), string);
     }
 }

@@ -147,7 +147,8 @@ protected:
     UView* owner_ = nullptr;
 
 private:
-    struct Impl;
+    // The glyphs of the last strings drawn, so that drawing one again skips laying it out.
+    struct TextLayouts;
     void drawSolidLine(UPoint from, UPoint to);
     void drawDottedLine(UPoint from, UPoint to);
     // The rasters of the context for one operation; kept while a memory context's image and clip stay the same.
@@ -169,6 +170,7 @@ private:
     std::shared_ptr<const std::vector<platform::DrawTarget>> targets_;
     HDC targetsContext_ = nullptr;
     uint32_t targetsChanges_ = 0;
+    std::unique_ptr<TextLayouts> layouts_;
     bool recordingPath_ = false;
     void* path_ = nullptr; // QPainterPath while a path exists
 };

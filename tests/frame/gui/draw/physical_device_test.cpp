@@ -295,6 +295,29 @@ TEST_F(PhysicalDeviceTest, SoftAlphaBlendIsExact)
     UPhysicalDrawDevice::releaseBlendBuffers();
 }
 
+TEST_F(PhysicalDeviceTest, TextDrawnAgainGivesThePaintersPicture)
+{
+    // Kerning, ligatures, accents and right-to-left runs, each drawn twice (the second time from the kept layout).
+    for (const char* text : {"Quenvar bench string", "ffi fl AV Wa", "\xC3\x85ngstr\xC3\xB6m 12,5",
+                             "abc \xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D def", "tab\there"})
+        for (int round = 0; round < 2; ++round)
+        {
+            Canvas canvas(200, 30);
+            canvas.device->setFont(UFont(int16_t(0), "DejaVu Sans", 12));
+            canvas.device->drawString(text, UPoint(3, 20));
+            QImage expected(200, 30, QImage::Format_RGB32);
+            expected.fill(0xFFFFFFFF);
+            {
+                QPainter painter(&expected);
+                painter.setFont(canvas.device->getCreatedFont()->font);
+                painter.setPen(Qt::black);
+                painter.drawText(QPoint(3, 20), QString::fromUtf8(text));
+            }
+            EXPECT_TRUE(canvas.bitmap.getHandle()->image.convertToFormat(QImage::Format_RGB32) == expected)
+                << text << " round " << round;
+        }
+}
+
 TEST_F(PhysicalDeviceTest, ImagingBlendGivesThePaintersPicture)
 {
     // Odd widths, translucent and opaque pixels, every opacity step kind, with and without a clip.
