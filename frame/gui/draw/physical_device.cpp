@@ -188,7 +188,8 @@ private:
 // A painter on the target in device coordinates, clipped to the target's clip.
 void preparePainter(QPainter& painter, const DrawTarget& target)
 {
-    if (target.bottomUp || !target.origin.isNull())
+    // A painter of its own on a raster at the origin starts with the transform it needs.
+    if (target.painter || target.bottomUp || !target.origin.isNull())
         painter.setTransform(platform::imageTransform(target));
     if (target.clip.rectCount() == 1)
     {
@@ -951,7 +952,7 @@ void UPhysicalDrawDevice::drawString(const char* text, const UPoint& at)
         }
         painter.setPen(color);
         // Text drawn again in the same font skips laying it out (the same glyphs at the same places).
-        if (!target.bottomUp)
+        if (target.image && !target.bottomUp)
         {
             if (!layouts_)
                 layouts_ = std::make_unique<TextLayouts>();
