@@ -210,3 +210,37 @@ TEST_F(MainLoopTest, AnExceptionInAProcedureEndsOnlyItsStep)
 }
 
 } // namespace
+
+namespace
+{
+
+TEST_F(MainLoopTest, AProcedureThatDestroysItsWindowStillGetsTheFlushes)
+{
+    UController controller;
+    const HWND window = createTop(RECT{0, 0, 100, 100});
+    handler = [&](HWND target, UINT message, WPARAM, LPARAM) -> std::optional<LRESULT>
+    {
+        if (message == WM_USER + 1)
+        {
+            DestroyWindow(target);
+            return 0;
+        }
+        return std::nullopt;
+    };
+    while (controller.hasPendingMessages())
+        controller.processMessage();
+    Witness receiver("receiver");
+    auto* message = new FMessage("after");
+    message->setInt("n", 3);
+    FMessenger::instance()->post(&receiver, message);
+    CountingMenuBar menuBar;
+    controller.invalidateMenuBar(&menuBar);
+    PostMessage(window, WM_USER + 1, 0, 0);
+    EXPECT_TRUE(controller.processMessage());
+    EXPECT_FALSE(IsWindow(window));
+    EXPECT_EQ(events, std::vector<std::string>{"receiver message 3"});
+    EXPECT_EQ(menuBar.refreshes, 1);
+    handler = nullptr;
+}
+
+} // namespace
