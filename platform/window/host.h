@@ -105,6 +105,8 @@ public:
 
     // Milliseconds of a monotonic clock.
     virtual uint64_t now() = 0;
+    // The calling thread waits; a fake clock just moves on.
+    virtual void sleep(uint32_t milliseconds);
 
     // Surfaces of top-level windows.
     virtual SurfaceId createSurface(const SurfaceDesc& desc) = 0;

@@ -85,6 +85,7 @@ public:
 
     // Host.
     uint64_t now() override { return now_; }
+    void sleep(uint32_t milliseconds) override { advance(milliseconds); }
     SurfaceId createSurface(const SurfaceDesc& desc) override;
     void destroySurface(SurfaceId surface) override;
     void setSurfaceGeometry(SurfaceId surface, const QRect& geometry, const QRect& client) override;

@@ -4,8 +4,10 @@
 #include "platform/window/system.h"
 
 #include <algorithm>
+#include <chrono>
 #include <climits>
 #include <cstdlib>
+#include <thread>
 
 using namespace platform;
 using namespace platform::detail;
@@ -921,6 +923,19 @@ UINT GetDoubleClickTime()
 {
     Host* host = state().host;
     return host ? host->doubleClickTime() : 500;
+}
+
+void platform::Host::sleep(uint32_t milliseconds)
+{
+    std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+}
+
+void Sleep(DWORD milliseconds)
+{
+    if (Host* host = state().host)
+        host->sleep(milliseconds);
+    else
+        std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
 }
 
 SHORT GetKeyState(int virtualKey)

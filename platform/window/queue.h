@@ -41,6 +41,8 @@ BOOL KillTimer(HWND window, UINT_PTR id);
 DWORD GetTickCount();
 uint64_t GetTickCount64();
 UINT GetDoubleClickTime();
+// The calling thread waits by the host's clock.
+void Sleep(DWORD milliseconds);
 
 // Key state. GetKeyState: as of the last input message retrieved; GetAsyncKeyState: live, with bit 0 set when the key
 // was pressed since the last query. High bit: down; bit 0 of GetKeyState: toggled.

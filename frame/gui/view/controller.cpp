@@ -381,6 +381,11 @@ bool UController::shutDown()
     // Hand-overs have no frame to go to any more.
     handOvers_.reset();
     unregisterClasses();
+    if (frameBrush_)
+    {
+        DeleteObject(frameBrush_);
+        frameBrush_ = nullptr;
+    }
     return true;
 }
 
@@ -439,6 +444,8 @@ LRESULT UController::frameWindowProc(HWND window, UINT message, WPARAM wParam, L
             PostQuitMessage(0);
             break;
         default:
+            if (LRESULT result = 0; self && self->handleFrameMessage(window, message, wParam, lParam, result))
+                return result;
             break;
     }
     return DefFrameProc(window, self ? self->clientWindow_ : nullptr, message, wParam, lParam);
@@ -449,6 +456,8 @@ LRESULT UController::clientWindowProc(HWND window, UINT message, WPARAM wParam, 
     UController* self = currentController;
     if (!self || !self->clientWindowProc_)
         return DefWindowProc(window, message, wParam, lParam);
+    if (message == WM_ERASEBKGND && self->clientBackgroundSet_)
+        return self->eraseClientBackground(window, message, wParam, lParam);
     return CallWindowProc(self->clientWindowProc_, window, message, wParam, lParam);
 }
 
@@ -511,7 +520,7 @@ uint32_t UController::getTicks()
 
 void UController::sleep(uint32_t milliseconds)
 {
-    std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+    Sleep(milliseconds);
 }
 
 int32_t UController::updateModifiers()

@@ -12,6 +12,7 @@
 #include "platform/window/types.h"
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -22,9 +23,14 @@ class UColorSpace;
 class UCursor;
 class UDesktop;
 class UMenuBar;
+class UTimer;
 class UView;
 class UWindow;
 class UWindowPlane;
+class FMessage;
+struct UKeyCode;
+struct MEASUREITEMSTRUCT;
+struct DRAWITEMSTRUCT;
 
 namespace platform
 {
@@ -285,4 +291,138 @@ private:
     std::unique_ptr<platform::InstanceHandOvers> handOvers_;
     UDesktop* desktop_ = nullptr;
     std::unique_ptr<UColorSpace> colorSpace_;
+
+    // ---- Keyboard, frame messages, idle tick, timers, focus and mouse state.
+public:
+    // What the controller asks of the application, the menu bars, the desktop and the tool tips. The default
+    // answers as a program without them would: no handler, quitting allowed, every window closed.
+    class Services
+    {
+    public:
+        virtual ~Services() = default;
+        // The application's message handler and key handler.
+        virtual int32_t applicationMessage(FMessage& /*message*/) { return 0; }
+        virtual bool applicationKey(const UKeyCode& /*key*/) { return false; }
+        // The application's quit question, and what it hears when the program is activated or deactivated.
+        virtual bool applicationMayQuit() { return true; }
+        virtual void applicationActivated(bool /*active*/) {}
+        // The desktop closes every window; true when all agreed.
+        virtual bool closeAllWindows() { return true; }
+        // The desktop shows or hides the panels that follow the activation.
+        virtual void showFollowingPanels(bool /*active*/) {}
+        // The menu bar executes a menu command; brings the pull-down at the position of its menu up to date; offers a
+        // key to its shortcuts; answers the tag of the first item with the command id (-1 when none).
+        virtual void executeMenuCommand(UMenuBar* /*bar*/, int32_t /*id*/) {}
+        virtual void updatePullDown(UMenuBar* /*bar*/, int32_t /*position*/) {}
+        virtual bool offerShortcut(UMenuBar* /*bar*/, const UKeyCode& /*key*/) { return false; }
+        virtual int32_t findCommandTag(UMenuBar* /*bar*/, int32_t /*id*/) { return -1; }
+        // The tool tips hear where the mouse is over a view of an active window, or are hidden.
+        virtual void toolTipPoint(UView* /*view*/, const UPoint& /*local*/) {}
+        virtual void hideToolTips() {}
+        // A window layout is being applied: the focus stays where it is meanwhile.
+        virtual bool isApplyingLayout() { return false; }
+    };
+    // Null puts the defaults back; the caller keeps ownership.
+    static void setServices(Services* services);
+    static Services& services();
+
+    // Messages of the framework.
+    static constexpr int32_t kIdleMessage = 1000;
+    static constexpr int32_t kTimerMessage = 1001;
+    static constexpr int32_t kExecuteMessage = 1002;
+    static constexpr int32_t kApplicationCommandLine = 1004;
+    // The modifier bit the stored modifiers add to updateModifiers' three.
+    static constexpr int32_t kMeta = 8;
+
+    // Key translation. The second parameter of the key message, its virtual key; true when a character or a key code
+    // results.
+    static bool translateKey(LPARAM lParam, int virtualKey, short* character, short* code);
+    // An application command of the platform as a key code; the key state adds Control and Shift.
+    static bool translateAppCommand(int command, int ignored, WPARAM keyState, UKeyCode* key);
+    // Text edits clear the switch while they have the focus, so keys carry codes only.
+    static void setCharacterSwitch(bool on);
+    static bool getCharacterSwitch();
+    // Waits while the key is held, dropping its auto-repeats; another key ends the wait and stays queued.
+    bool waitKeyRelease(const UKeyCode& key);
+    void setModifier(int32_t bits, bool on);
+    // Escape is down or was pressed since the last query.
+    static bool isEscapeDown();
+    // "Shift", "Ctrl", "Alt", "Meta" joined by "+", in one static text the next call overwrites.
+    static const char* modifierText(int32_t modifiers);
+    static int32_t parseModifiers(const char* text);
+
+    // In window mode 0 the client area is painted in the colour from now on; false in window mode 1.
+    bool setClientBackground(const UColor& colour);
+    bool isInMenuLoop() const { return inMenuLoop_; }
+    // The drawing flags of a menu item's owner-draw state, and the fill behind a bitmap item.
+    static int32_t menuItemFlags(UINT itemState);
+    static UColor menuBitmapBackground(bool selected);
+
+    // The idle tick: mouse-over tracking, idle views, message 1000 to the idle tasks, posted objects released, the
+    // framework's queues delivered. Never re-enters itself. Always true.
+    bool onIdle();
+    // Answers the previous state; while set the ticks return at once.
+    bool suspendIdle(bool suspend);
+    // Any thread.
+    void addIdleTask(CmObject* task);
+    void removeIdleTask(CmObject* task);
+    // Any thread: takes one reference, released on the main thread at the next tick.
+    void post(CmObject* object);
+    // One tick, then one waiting paint and one waiting timer message. Always true.
+    bool flushUpdates();
+
+    // Timers fire message 1001 at their target; ids of platform timers come from a counter (1 is the frame timer).
+    UTimer* startTimer(CmObject* target, int32_t value, int32_t interval);
+    void stopTimer(UTimer* timer);
+    void onTimer(UTimer* timer);
+    // The live timer of a platform id; null for any other id.
+    UTimer* findTimer(UINT_PTR id) const;
+
+    // Mouse and cursor.
+    static void setMousePosition(const UPoint& screen);
+    static int32_t getMouseButtonsNow() { return getMouseButtons(); }
+    // The window procedure records each press: buttons (1, 2, 4), screen position and the message; the double-click
+    // state becomes undecided.
+    void notePress(int32_t buttons, const UPoint& screen, const MSG& press);
+    int32_t getClickButtons() const { return clickButtons_; }
+    void getLastClickPosition(UPoint& out) const { out = clickPosition_; }
+    bool detectDrag();
+    bool isDoubleClick();
+    void setDragDelay(int32_t milliseconds) { dragDelay_ = milliseconds; }
+    // The cursor hands over one reference; kShowCurrentCursor shows the current one again.
+    static inline UCursor* const kShowCurrentCursor = reinterpret_cast<UCursor*>(intptr_t(-1));
+    bool setCursor(UCursor* cursor, UView* owner);
+    void setWaitCursor(bool on);
+    bool isWaitCursor() const { return waitCursor_; }
+    static void showCursor();
+    static void hideCursor();
+    bool getToolTipsEnabled() const { return toolTips_; }
+    void setToolTipsEnabled(bool on) { toolTips_ = on; }
+
+private:
+    // The frame's messages beyond creation and destruction; false leaves the message to the default procedure.
+    bool handleFrameMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
+    LRESULT onMenuChar(WPARAM wParam, LPARAM lParam);
+    void onMeasureItem(MEASUREITEMSTRUCT* measure);
+    void onDrawItem(const DRAWITEMSTRUCT* draw);
+    void onCommandLineHandOver(ATOM atom);
+    void onSystemColorChange();
+    LRESULT eraseClientBackground(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    void runIdleTasks();
+    void releasePosted();
+
+    bool inMenuLoop_ = false;
+    bool waitCursor_ = false;
+    bool toolTips_ = true;
+    bool closingAll_ = false;
+    uint32_t nextTickTime_ = 0;
+    int32_t clickButtons_ = 0;
+    UPoint clickPosition_;
+    int32_t doubleClickState_ = -1;
+    MSG pressMessage_{};
+    int32_t dragDelay_ = 0;
+    HWND rememberedCapture_ = nullptr;
+    HBRUSH frameBrush_ = nullptr;
+    int32_t nextTimerId_ = 2;
+    std::map<int32_t, UTimer*> timers_;
 };
