@@ -203,7 +203,8 @@ public:
     // The time of the last message that was not a timer's.
     uint32_t getLastInputTime() const { return lastInputTime_; }
     bool isMouseBusy() const { return mouseBusy_; }
-    void setMouseBusy(bool busy) { mouseBusy_ = busy; }
+    // Answers the previous state; once cleared, the mouse is tracked at once where it is.
+    bool setMouseBusy(bool busy);
     // The popup whose window alone takes mouse input while it is tracked; the frame-disabled flag is set while a
     // modal loop has disabled the frame.
     void setTrackedPopup(UWindow* popup) { trackedPopup_ = popup; }
@@ -295,7 +296,7 @@ private:
     // ---- Keyboard, frame messages, idle tick, timers, focus and mouse state.
 public:
     // What the controller asks of the application, the menu bars, the desktop and the tool tips. The default
-    // answers as a program without them would: no handler, quitting allowed, every window closed.
+    // answers as a program without them would: no handler, quitting allowed.
     class Services
     {
     public:
@@ -306,8 +307,6 @@ public:
         // The application's quit question, and what it hears when the program is activated or deactivated.
         virtual bool applicationMayQuit() { return true; }
         virtual void applicationActivated(bool /*active*/) {}
-        // The desktop closes every window; true when all agreed.
-        virtual bool closeAllWindows() { return true; }
         // The desktop shows or hides the panels that follow the activation.
         virtual void showFollowingPanels(bool /*active*/) {}
         // The menu bar executes a menu command; brings the pull-down at the position of its menu up to date; offers a
@@ -342,6 +341,12 @@ public:
     // Text edits clear the switch while they have the focus, so keys carry codes only.
     static void setCharacterSwitch(bool on);
     static bool getCharacterSwitch();
+    // Key routing: the first receiver that takes the key ends it.
+    bool onKeyDown(const UKeyCode& key);
+    bool onKeyUp(const UKeyCode& key);
+    // Tab moves through the window, Left and Right through a control's siblings.
+    bool handleNavigationKey(const UKeyCode& key);
+    bool moveFocus(bool forward, bool withinParent);
     // Waits while the key is held, dropping its auto-repeats; another key ends the wait and stays queued.
     bool waitKeyRelease(const UKeyCode& key);
     void setModifier(int32_t bits, bool on);
@@ -366,6 +371,8 @@ public:
     // Any thread.
     void addIdleTask(CmObject* task);
     void removeIdleTask(CmObject* task);
+    // A view added twice is called twice; false removes one occurrence.
+    void setIdleView(UView* view, bool on);
     // Any thread: takes one reference, released on the main thread at the next tick.
     void post(CmObject* object);
     // One tick, then one waiting paint and one waiting timer message. Always true.
@@ -378,6 +385,28 @@ public:
     // The live timer of a platform id; null for any other id.
     UTimer* findTimer(UINT_PTR id) const;
 
+    // Keyboard focus.
+    UView* getFocusView() const { return focusView_; }
+    // kClearFocus clears the focus without telling anybody. 1 when a window took the view as its focus.
+    static inline UView* const kClearFocus = reinterpret_cast<UView*>(intptr_t(-1));
+    int32_t setFocusView(UView* view);
+    // Gives the focus to the window's remembered focus view.
+    void activateFocus(UWindow* window);
+    // The focus is put aside while the program is inactive, and brought back.
+    void saveFocus();
+    void restoreFocus();
+    void setAppActive(bool active);
+    bool isAppActive() const { return applicationActive_; }
+    // A view that goes away stops being the mouse-over view, the cursor owner, the focus, the saved focus, the edit
+    // target and an idle view.
+    void forgetView(UView* view);
+    // The view that edits text and takes the menus' edit commands (tags 8 to 15, as message 1002).
+    UView* getEditTarget() const { return editTarget_; }
+    void setEditTarget(UView* view);
+    // Nothing when the target lies in another window than the one given.
+    void releaseEditTarget(UWindow* window);
+    bool sendEditCommand(HMENU menu, int32_t commandId);
+
     // Mouse and cursor.
     static void setMousePosition(const UPoint& screen);
     static int32_t getMouseButtonsNow() { return getMouseButtons(); }
@@ -389,6 +418,9 @@ public:
     bool detectDrag();
     bool isDoubleClick();
     void setDragDelay(int32_t milliseconds) { dragDelay_ = milliseconds; }
+    // The mouse-over tracking step at a screen point. Always true.
+    bool trackMouse(const UPoint& screen);
+    UView* getMouseOverView() const { return mouseOverView_; }
     // The cursor hands over one reference; kShowCurrentCursor shows the current one again.
     static inline UCursor* const kShowCurrentCursor = reinterpret_cast<UCursor*>(intptr_t(-1));
     bool setCursor(UCursor* cursor, UView* owner);
@@ -410,11 +442,19 @@ private:
     LRESULT eraseClientBackground(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     void runIdleTasks();
     void releasePosted();
+    void runIdleViews();
+    void trackMouseIfMoved();
+    // The frame's activation messages.
+    bool handleActivation(HWND window, UINT message, WPARAM wParam, LRESULT& result);
+    // The top windows of the modal and document planes.
+    UWindow* topModalWindow() const;
+    UWindow* activeDocumentWindow() const;
+    // Keys to the view under the mouse and its ancestors when only a modifier key is pressed.
+    bool routeModifierKey(const UKeyCode& key, bool down);
 
     bool inMenuLoop_ = false;
     bool waitCursor_ = false;
     bool toolTips_ = true;
-    bool closingAll_ = false;
     uint32_t nextTickTime_ = 0;
     int32_t clickButtons_ = 0;
     UPoint clickPosition_;

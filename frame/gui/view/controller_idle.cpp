@@ -61,7 +61,9 @@ bool UController::onIdle()
     }
     nextTickTime_ = now + kIdleInterval;
 
+    trackMouseIfMoved();
     inIdleTick_ = true;
+    runIdleViews();
     runIdleTasks();
     releasePosted();
     inIdleTick_ = false;

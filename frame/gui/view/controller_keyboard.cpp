@@ -9,6 +9,7 @@
 #include "frame/gui/draw/scheme.h"
 #include "frame/gui/draw/screen.h"
 #include "frame/gui/view/controller.h"
+#include "frame/gui/view/desktop.h"
 #include "frame/gui/view/timer.h"
 #include "platform/shell/atoms.h"
 #include "platform/window/api.h"
@@ -297,6 +298,11 @@ bool UController::handleFrameMessage(HWND window, UINT message, WPARAM wParam, L
 {
     switch (message)
     {
+        case WM_SIZE:
+        case WM_ACTIVATEAPP:
+        case WM_MOUSEACTIVATE:
+        case WM_NCACTIVATE:
+            return handleActivation(window, message, wParam, result);
         case WM_CLOSE:
         case WM_QUIT:
             quit();
@@ -306,7 +312,7 @@ bool UController::handleFrameMessage(HWND window, UINT message, WPARAM wParam, L
         {
             // Unsaved work is asked about first, as when the user quits.
             closingAll_ = true;
-            if (services().applicationMayQuit() && services().closeAllWindows())
+            if (services().applicationMayQuit() && desktop_ && desktop_->closeAll())
             {
                 quit();
                 result = 1;
@@ -381,7 +387,6 @@ bool UController::handleFrameMessage(HWND window, UINT message, WPARAM wParam, L
             result = 0;
             return true;
         default:
-            (void)window;
             return false;
     }
 }

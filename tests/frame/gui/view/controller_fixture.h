@@ -7,6 +7,7 @@
 #include "frame/graphed/commands/menu_item.h"
 #include "frame/gui/view/controller.h"
 #include "platform/registry/registry.h"
+#include "tests/support/gui_application.h"
 #include "tests/support/scoped_variable.h"
 #include "tests/support/test_environment.h"
 #include "tests/support/window_test.h"
@@ -56,11 +57,6 @@ public:
     }
     bool applicationMayQuit() override { return mayQuit; }
     void applicationActivated(bool active) override { activations.push_back(active); }
-    bool closeAllWindows() override
-    {
-        ++closeAllCalls;
-        return allClose;
-    }
 
     std::vector<int32_t> applicationMessages;
     std::vector<std::string> commandLines;
@@ -68,8 +64,6 @@ public:
     std::vector<bool> activations;
     bool takeKeys = false;
     bool mayQuit = true;
-    bool allClose = true;
-    int closeAllCalls = 0;
 };
 
 class ControllerFixture : public WindowTest
@@ -78,6 +72,7 @@ protected:
     explicit ControllerFixture(const char* application)
         : registryFolder_(TestEnvironment::makeFolder(application)), registry_("ARDEVORZ_REGISTRY_DIR", registryFolder_)
     {
+        ensureGuiApplication();
         platform::closeRegistry();
         UController::setApplicationName(application);
         UController::setSettingsFolderName("ardevorz");

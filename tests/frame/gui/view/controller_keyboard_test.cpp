@@ -1,6 +1,7 @@
 #include "frame/gui/draw/bitmap.h"
 #include "frame/gui/draw/scheme.h"
 #include "frame/gui/view/controller.h"
+#include "frame/gui/view/window.h"
 #include "platform/shell/atoms.h"
 #include "platform/window/menus/menu.h"
 #include "platform/window/owner_draw.h"
@@ -204,14 +205,15 @@ TEST_F(ControllerKeyboardTest, TheSessionEndAsksTheApplicationFirst)
     services.mayQuit = false;
     EXPECT_EQ(SendMessage(frame(), WM_QUERYENDSESSION, 0, 0), 0);
     EXPECT_FALSE(controller->isQuitting());
-    EXPECT_EQ(services.closeAllCalls, 0) << "no window is closed when the application refuses";
 
+    // The windows cannot all close while a popup is tracked.
     services.mayQuit = true;
-    services.allClose = false;
+    UWindow popup(URect(0, 0, 10, 10), 0);
+    controller->setTrackedPopup(&popup);
     EXPECT_EQ(SendMessage(frame(), WM_QUERYENDSESSION, 0, 0), 0);
     EXPECT_FALSE(controller->isQuitting());
+    controller->setTrackedPopup(nullptr);
 
-    services.allClose = true;
     EXPECT_EQ(SendMessage(frame(), WM_QUERYENDSESSION, 0, 0), 1);
     EXPECT_TRUE(controller->isQuitting());
 }
