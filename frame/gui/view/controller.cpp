@@ -713,6 +713,7 @@ bool UController::addDocumentWindow(UWindow* window)
     if (UWindow* active = desktop_ ? desktop_->getActiveWindow() : nullptr)
     {
         active->setHilited(false);
+        active->focusLost();
     }
     if (desktop_ && window)
     {
@@ -727,6 +728,7 @@ bool UController::addFullScreenWindow(UWindow* window)
     if (UWindow* active = desktop_ ? desktop_->getActiveWindow() : nullptr)
     {
         active->setHilited(false);
+        active->focusLost();
     }
     if (desktop_ && window)
     {
@@ -755,7 +757,7 @@ bool UController::removeWindow(UWindow* window)
     UWindowPlane* plane = planeOf(window);
     if (!plane)
         return true;
-
+    window->focusLost();
     plane->removeView(window);
     if (activeWindow_ == window)
         activeWindow_ = nullptr;
@@ -824,6 +826,7 @@ void UController::runModal(UWindow* dialog)
     if (active)
     {
         active->setHilited(false);
+        active->focusLost();
     }
     UWindow* panel = desktop_ ? desktop_->getTopPanel() : nullptr;
     if (panel)
@@ -855,7 +858,7 @@ void UController::runModal(UWindow* dialog)
         processMessage();
     if (dialog && desktop_)
     {
-
+        dialog->focusLost();
         desktop_->getModalPlane()->removeView(dialog);
     }
     inModalLoop_ = previous;
@@ -914,6 +917,8 @@ bool UController::beginPopup(UWindow* popup)
 void UController::endPopup(UWindow* popup)
 {
     trackedPopup_ = nullptr;
+    if (popup)
+        popup->focusLost();
     greyMenus(false);
     if (UWindow* active = desktop_ ? desktop_->getActiveWindow() : nullptr)
     {

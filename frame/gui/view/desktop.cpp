@@ -303,6 +303,36 @@ void UDesktop::collectWindowsByControllerClass(const char* className, CmContaine
         });
 }
 
+void UDesktop::collectViews(const char* className, CmContainer* container, bool deep)
+{
+    walk(
+        [&](UWindow* window)
+        {
+            window->collectViews(className, container, deep);
+            return false;
+        });
+}
+
+void UDesktop::showPanels(bool show)
+{
+    UController* controller = UController::instance();
+    UWindowPlane* panels = getPanelPlane();
+    for (int32_t i = 0; UWindow* panel = panels->getWindowAt(i); ++i)
+    {
+        if (panel->getStyle() & 0x400)
+            continue;
+        if (!show)
+        {
+            panel->hide();
+            continue;
+        }
+        if ((panel->getStyle() & kFollowsOwner) && panel->getOwner() &&
+            (!controller || panel->getOwner() != controller->getActiveWindow()))
+            continue;
+        panel->show();
+    }
+}
+
 int32_t UDesktop::countWindows() const
 {
     int32_t count = 0;
@@ -357,6 +387,12 @@ int32_t UDesktop::handleMessage(FMessage& message)
 UPhysicalDrawDevice* UDesktop::getDrawDevice(UPoint&)
 {
     return new UScreen(UScreen::Display(), this);
+}
+
+void UDesktop::syncFrame()
+{
+    const URect screen = getScreenRect();
+    setFrame(URect(0, 0, screen.getWidth(), screen.getHeight()));
 }
 
 void UDesktop::tile(bool horizontal, CmLinkedList* list, CmLinkedList* excluded)

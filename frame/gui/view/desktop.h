@@ -19,11 +19,11 @@ public:
 
     // The plane borrows its windows: it neither retains nor releases them and does not become their parent. A window
     // added heads the plane; false for null or a view that is no window.
-    bool addView(UView* window);
+    bool addView(UView* window) override;
     // False when the window is not in the plane.
-    bool removeView(UView* window);
+    bool removeView(UView* window) override;
     // The window heads the plane again; false only when the plane never held a window.
-    bool bringChildToFront(UView* window);
+    bool bringChildToFront(UView* window) override;
     // The window goes to the plane's tail; false only when the plane never held a window.
     virtual bool sendChildToBack(UView* window);
     bool containsWindow(const UWindow* window) const;
@@ -110,6 +110,11 @@ public:
     // Every window whose controller has an object (of the class, when one is given).
     void collectWindowsByControllerClass(const char* className, CmContainer* list);
     int32_t countWindows() const;
+    // Passed to every window; the planes are never collected.
+    void collectViews(const char* className, CmContainer* container, bool deep) override;
+    // Hides or shows the panels (those with style 0x400 are left alone; an owned panel that shows only with its
+    // owner stays as it is unless its owner is the active window).
+    void showPanels(bool show);
 
     // Destroys every window, popups first and document windows last; false, closing nothing, while closing is not
     // possible (a modal loop or a tracked popup).
@@ -122,6 +127,8 @@ public:
     int32_t handleMessage(FMessage& message) override;
     // The whole display as a new screen device with the desktop as its view; the caller releases it.
     UPhysicalDrawDevice* getDrawDevice(UPoint& offset) override;
+    // The frame becomes (0, 0, width, height) of the screen rectangle.
+    void syncFrame() override;
     // Without a list, the document plane's windows.
     void tile(bool horizontal, CmLinkedList* list, CmLinkedList* excluded) override;
     void cascade(CmLinkedList* list, CmLinkedList* excluded) override;

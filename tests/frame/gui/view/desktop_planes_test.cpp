@@ -134,6 +134,17 @@ TEST_F(DesktopPlanesTest, BroadcastAnswersOneAndUnknownKindsJoinNoPlane)
     EXPECT_EQ(desktop->countWindows(), 0);
 }
 
+TEST_F(DesktopPlanesTest, ScreenWithANegativeOriginStillSyncsToTheOrigin)
+{
+    host.setScreens({{QRect(0, 0, 1024, 768), QRect(0, 0, 1024, 736), true},
+                     {QRect(-800, -100, 800, 600), QRect(-800, -100, 800, 600), false}});
+    desktop->getMonitorCount();
+    EXPECT_EQ(desktop->getScreenRect().left, -800);
+    EXPECT_EQ(desktop->getScreenRect().top, -100);
+    desktop->syncFrame();
+    EXPECT_TRUE(desktop->getSize().equals(URect(0, 0, 1824, 868)));
+}
+
 TEST_F(DesktopPlanesTest, CloseAllDestroysPopupsFirstAndDocumentsLast)
 {
     auto* document = new KindWindow("UDocWindow", "document");
