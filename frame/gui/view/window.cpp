@@ -1,6 +1,7 @@
 #include "frame/gui/view/window.h"
 
 #include "frame/base/handler.h"
+#include "frame/collect/default_pool.h"
 #include "frame/collect/message.h"
 #include "frame/graphed/commands/menu_bar.h"
 #include "frame/gui/draw/scheme.h"
@@ -11,6 +12,7 @@
 #include "platform/window/mdi/mdi.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 // Windows are made by their subclasses, never by name.
@@ -26,6 +28,8 @@ UWindow::UWindow() : sizeLimits_(0, 0, 0, 0)
 UWindow::UWindow(const URect& size, uint32_t style, const char* name)
     : UView(size, name), sizeLimits_(80, 20, 10000, 10000), style_(style), state_(kPaintSuspended)
 {
+    // Hidden until shown.
+    setFlag(kVisible, false);
 }
 
 UWindow::~UWindow()
@@ -161,6 +165,7 @@ bool UWindow::close()
 void UWindow::destroyWindow()
 {
     suspendPaint(true);
+    storePlacement();
     if (owner_)
         owner_->removeOwnedWindow(this);
     while (ownedWindows_.count() > 0)
@@ -180,6 +185,108 @@ void UWindow::destroyWindow()
     if (handle_ && IsWindow(handle_))
         SetWindowLongPtr(handle_, GWLP_USERDATA, 0);
     release();
+}
+
+const CmStringValue& UWindow::getStateName()
+{
+    if (stateName_.length() == 0)
+        stateName_ = className();
+    return stateName_;
+}
+
+namespace
+{
+
+// A stored opacity that is not a number or lies outside 0..1 counts as never stored.
+float storedOpacity(FDefaults* group)
+{
+    double opacity = 1.0;
+    if (!group || !group->queryFloat("Opacity", opacity) || !std::isfinite(opacity) || opacity < 0.0 || opacity > 1.0)
+        return 1.0f;
+    return float(opacity);
+}
+
+} // namespace
+
+bool UWindow::show()
+{
+    if (!handle_)
+        return false;
+    if (isVisible())
+        return true;
+    if (!(state_ & kShownOnce))
+    {
+        FDefaultPool& pool = FDefaultPool::instance();
+        const CmStringValue& name = getStateName();
+        if (style_ & kRememberSize)
+            if (auto* size = dynamic_cast<UPoint*>(pool.getObject(name.text(), "Size", "UPoint", stateVersion_)))
+                setWindowSize(*size);
+        if (style_ & kRememberLocation)
+            if (auto* location =
+                    dynamic_cast<UPoint*>(pool.getObject(name.text(), "Location", "UPoint", stateVersion_)))
+                setWindowPosition(*location);
+        if (style_ & kAdjustableOpacity)
+            setAlpha(storedOpacity(pool.getDefaults(name.text(), 0, false)));
+    }
+    state_ |= kShownOnce;
+    suspendPaint(true);
+    if (controller_)
+    {
+        FMessage opening("Before Open");
+        opening.setObject("Window", this, false);
+        controller_->handleMessage(opening);
+    }
+    UView::show();
+    if (!(style_ & kMinimizeBox))
+        state_ &= ~(kMinimized | kMaximized);
+    int command = SW_SHOW;
+    if (isMinimized())
+        command = SW_SHOWMINIMIZED;
+    else if (isMaximized())
+        command = SW_SHOWMAXIMIZED;
+    else
+    {
+        BringWindowToTop(handle_);
+        SendMessage(handle_, WM_NCACTIVATE, 1, 0);
+    }
+    ShowWindow(handle_, command);
+    refreshFrame();
+    if (UController* controller = UController::instance(); controller && controller->getActiveWindow() != this)
+        activate();
+    return true;
+}
+
+bool UWindow::hide()
+{
+    if (!handle_)
+        return false;
+    if (!isVisible())
+        return true;
+    state_ = (state_ & ~kPainted) | kPaintSuspended;
+    ShowWindow(handle_, SW_HIDE);
+    refreshFrame();
+    return UView::hide();
+}
+
+void UWindow::storePlacement()
+{
+    FDefaultPool& pool = FDefaultPool::instance();
+    const CmStringValue& name = getStateName();
+    if (style_ & kRememberSize)
+    {
+        UPoint size;
+        getWindowSize(size);
+        pool.setObject(name.text(), "Size", new UPoint(size), stateVersion_);
+    }
+    if (style_ & kRememberLocation)
+    {
+        UPoint position;
+        getWindowPosition(position);
+        pool.setObject(name.text(), "Location", new UPoint(position), stateVersion_);
+    }
+    if (style_ & kAdjustableOpacity)
+        if (FDefaults* group = pool.getDefaults(name.text(), 0, true))
+            group->setFloat("Opacity", alpha_);
 }
 
 bool UWindow::activate()

@@ -59,6 +59,12 @@ public:
     static LRESULT windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
     virtual uint32_t getStyle() const { return style_; }
+    // On the first show the remembered size, location and opacity are restored; the window is brought up and
+    // activated.
+    bool show() override;
+    bool hide() override;
+    // The defaults group holding the remembered placement: the window's class name unless one was set.
+    const CmStringValue& getStateName();
     // Closing asks mayClose and the owned windows; any refusal leaves everything as it was.
     virtual bool close();
     // False while a modal loop runs (unless windows may close meanwhile) or a popup is tracked.
@@ -152,6 +158,8 @@ protected:
 private:
     // The native border of a zoomed or iconic window: what its style adds to a client area.
     UPoint nativeBorder() const;
+    // Remembers size, location and opacity as the style asks.
+    void storePlacement();
     void arrangedHandles(CmLinkedList* list, CmLinkedList* excluded, std::vector<HWND>& out);
 
     CmHandlerBase* controller_ = nullptr;

@@ -1,5 +1,6 @@
 #include "frame/gui/view/window.h"
 
+#include "frame/collect/default_pool.h"
 #include "frame/gui/view/controller.h"
 #include "frame/gui/view/desktop.h"
 #include "frame/storage/memory_stream.h"
@@ -9,6 +10,7 @@
 #include "tests/support/window_test.h"
 
 #include <climits>
+#include <cmath>
 #include <gtest/gtest.h>
 
 namespace
@@ -179,6 +181,87 @@ TEST_F(WindowGeometryTest, ARecordCutShortIsRefusedAndChangesNothing)
     EXPECT_EQ(clientSize(target).x, before.x);
     EXPECT_EQ(clientSize(target).y, before.y);
     EXPECT_FALSE(target.isMinimized() || target.isMaximized());
+}
+
+constexpr uint32_t kRemembered = UWindow::kRememberSize | UWindow::kRememberLocation | UWindow::kAdjustableOpacity;
+
+TEST_F(WindowGeometryTest, OnlyTheFirstShowRestoresTheRememberedPlacement)
+{
+    auto* window = new NativeWindow(*this, UWindow::kSizable | kRemembered);
+    FDefaultPool& pool = FDefaultPool::instance();
+    const char* group = window->getStateName().text();
+    pool.setObject(group, "Size", new UPoint(320, 210), 0);
+    pool.setObject(group, "Location", new UPoint(140, 150), 0);
+    pool.getDefaults(group, 0, true)->setFloat("Opacity", 0.5);
+    EXPECT_FALSE(window->isVisible());
+    ASSERT_TRUE(window->show());
+    EXPECT_TRUE(IsWindowVisible(window->getNativeHandle()));
+    EXPECT_EQ(clientSize(*window).x, 320);
+    EXPECT_EQ(clientSize(*window).y, 210);
+    EXPECT_EQ(position(*window).x, 140);
+    EXPECT_EQ(position(*window).y, 150);
+    EXPECT_FLOAT_EQ(window->getAlpha(), 0.5f);
+
+    ASSERT_TRUE(window->hide());
+    EXPECT_FALSE(IsWindowVisible(window->getNativeHandle()));
+    pool.setObject(group, "Size", new UPoint(500, 400), 0);
+    pool.setObject(group, "Location", new UPoint(10, 10), 0);
+    pool.getDefaults(group, 0, true)->setFloat("Opacity", 0.8);
+    ASSERT_TRUE(window->show());
+    EXPECT_EQ(clientSize(*window).x, 320);
+    EXPECT_EQ(position(*window).x, 140);
+    EXPECT_FLOAT_EQ(window->getAlpha(), 0.5f);
+    window->destroyWindow();
+}
+
+TEST_F(WindowGeometryTest, WithoutAStoredSizeTheConstructorSizeStaysAndClosingStoresTheClientSize)
+{
+    auto* window = new NativeWindow(*this, UWindow::kSizable | UWindow::kRememberSize, RECT{50, 60, 350, 260});
+    const UPoint before = clientSize(*window);
+    const std::string group = window->getStateName().text();
+    ASSERT_TRUE(window->show());
+    EXPECT_EQ(clientSize(*window).x, before.x);
+    EXPECT_EQ(clientSize(*window).y, before.y);
+    EXPECT_LT(before.x, 300);
+    ASSERT_TRUE(window->close());
+    auto* stored = dynamic_cast<UPoint*>(FDefaultPool::instance().getObject(group.c_str(), "Size", "UPoint", 0));
+    ASSERT_NE(stored, nullptr);
+    EXPECT_EQ(stored->x, before.x);
+    EXPECT_EQ(stored->y, before.y);
+}
+
+TEST_F(WindowGeometryTest, AStoredOpacityOutsideTheUnitRangeCountsAsMissing)
+{
+    struct Case
+    {
+        double stored;
+        float expected;
+    };
+    const Case cases[] = {{0.25, 0.25f}, {1.5, 1.0f}, {-0.1, 1.0f}, {std::nan(""), 1.0f}, {INFINITY, 1.0f}};
+    for (const Case& sample : cases)
+    {
+        auto* window = new NativeWindow(*this, UWindow::kAdjustableOpacity);
+        FDefaultPool::instance()
+            .getDefaults(window->getStateName().text(), 0, true)
+            ->setFloat("Opacity", sample.stored);
+        window->show();
+        EXPECT_FLOAT_EQ(window->getAlpha(), sample.expected) << sample.stored;
+        const std::string group = window->getStateName().text();
+        window->destroyWindow();
+        FDefaultPool::instance().removeGroup(group.c_str(), 0);
+    }
+}
+
+TEST_F(WindowGeometryTest, HalfOpacityIsALayeredAlphaOf127AndFullOpacityDropsTheLayer)
+{
+    NativeWindow window(*this, UWindow::kAdjustableOpacity);
+    window.setAlpha(0.5f);
+    BYTE alpha = 0;
+    ASSERT_TRUE(GetLayeredWindowAttributes(window.getNativeHandle(), nullptr, &alpha, nullptr));
+    EXPECT_EQ(alpha, 127);
+    EXPECT_TRUE(GetWindowLongPtr(window.getNativeHandle(), GWL_EXSTYLE) & WS_EX_LAYERED);
+    window.setAlpha(1.0f);
+    EXPECT_FALSE(GetWindowLongPtr(window.getNativeHandle(), GWL_EXSTYLE) & WS_EX_LAYERED);
 }
 
 } // namespace
