@@ -21,6 +21,8 @@ public:
     {
         setNativeHandle(handle);
         suspendPaint(false);
+        // Shown from the start, without the native show's activation.
+        setFlag(kVisible, true);
     }
     ~FocusWindow() override { setNativeHandle(nullptr); }
     UView* getWindow() override { return this; }
