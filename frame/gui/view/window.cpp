@@ -256,6 +256,19 @@ bool UWindow::show()
     return true;
 }
 
+void UWindow::setName(const char* name)
+{
+    UView::setName(name);
+    if (handle_)
+        SetWindowText(handle_, name ? name : "");
+    if (controller_)
+    {
+        FMessage renamed(int32_t(7));
+        renamed.setObject("Window", this, false);
+        controller_->handleMessage(renamed);
+    }
+}
+
 bool UWindow::hide()
 {
     if (!handle_)

@@ -63,6 +63,8 @@ public:
     // activated.
     bool show() override;
     bool hide() override;
+    // The native title follows the name, and the controller hears of it.
+    void setName(const char* name) override;
     // The defaults group holding the remembered placement: the window's class name unless one was set.
     const CmStringValue& getStateName();
     // Closing asks mayClose and the owned windows; any refusal leaves everything as it was.

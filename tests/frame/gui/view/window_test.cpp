@@ -264,4 +264,52 @@ TEST_F(WindowGeometryTest, HalfOpacityIsALayeredAlphaOf127AndFullOpacityDropsThe
     EXPECT_FALSE(GetWindowLongPtr(window.getNativeHandle(), GWL_EXSTYLE) & WS_EX_LAYERED);
 }
 
+// A window that refuses to close.
+class StubbornWindow : public NativeWindow
+{
+public:
+    using NativeWindow::NativeWindow;
+    bool mayClose() override { return false; }
+};
+
+TEST_F(WindowGeometryTest, AnOwnedWindowThatRefusesToCloseKeepsBothWindows)
+{
+    NativeWindow owner(*this, 0);
+    StubbornWindow owned(*this, 0);
+    owner.addOwnedWindow(&owned);
+    EXPECT_FALSE(owner.close());
+    EXPECT_TRUE(IsWindow(owner.getNativeHandle()));
+    EXPECT_TRUE(IsWindow(owned.getNativeHandle()));
+    EXPECT_EQ(owned.getOwner(), &owner);
+    owner.removeOwnedWindow(&owned);
+}
+
+TEST_F(WindowGeometryTest, MinimizingWithoutAMinimizeBoxHidesTheWindow)
+{
+    NativeWindow window(*this, 0);
+    ASSERT_TRUE(window.show());
+    window.minimize(true);
+    EXPECT_TRUE(window.isMinimized());
+    EXPECT_FALSE(IsWindowVisible(window.getNativeHandle()));
+    window.minimize(false);
+    EXPECT_TRUE(IsWindowVisible(window.getNativeHandle()));
+}
+
+TEST_F(WindowGeometryTest, RenamingSetsTheNativeTitleAndAForgottenFocusViewIsNull)
+{
+    NativeWindow window(*this, 0);
+    window.setName("Mixer");
+    char title[32] = {};
+    GetWindowText(window.getNativeHandle(), title, int(sizeof(title)));
+    EXPECT_STREQ(title, "Mixer");
+
+    auto* view = new UView(URect(0, 0, 10, 10), "field");
+    ASSERT_TRUE(window.addView(view));
+    window.setFocusView(view);
+    EXPECT_EQ(window.getFocusView(), view);
+    window.removeView(view);
+    EXPECT_EQ(window.getFocusView(), nullptr);
+    view->release();
+}
+
 } // namespace
