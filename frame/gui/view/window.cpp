@@ -150,6 +150,13 @@ bool UWindow::close()
 {
     if (!mayClose())
         return false;
+    if (controller_)
+    {
+        FMessage request(int32_t(0));
+        request.setObject("Window", this, false);
+        if (controller_->handleMessage(request) == -1)
+            return false;
+    }
     UWindow* previous = nullptr;
     while (ownedWindows_.count() > 0)
     {
@@ -165,6 +172,12 @@ bool UWindow::close()
 void UWindow::destroyWindow()
 {
     suspendPaint(true);
+    if (controller_)
+    {
+        FMessage closing("Before Close");
+        closing.setObject("Window", this, false);
+        controller_->handleMessage(closing);
+    }
     storePlacement();
     if (owner_)
         owner_->removeOwnedWindow(this);

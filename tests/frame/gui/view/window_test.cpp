@@ -1,6 +1,8 @@
 #include "frame/gui/view/window.h"
 
+#include "frame/base/handler.h"
 #include "frame/collect/default_pool.h"
+#include "frame/collect/message.h"
 #include "frame/gui/view/controller.h"
 #include "frame/gui/view/desktop.h"
 #include "frame/storage/memory_stream.h"
@@ -310,6 +312,37 @@ TEST_F(WindowGeometryTest, RenamingSetsTheNativeTitleAndAForgottenFocusViewIsNul
     window.removeView(view);
     EXPECT_EQ(window.getFocusView(), nullptr);
     view->release();
+}
+
+// A window controller that answers the close request with a chosen value and counts what it hears.
+class ClosingController : public CmHandlerBase
+{
+public:
+    int32_t handleMessage(FMessage& message) override
+    {
+        if (message.is("Before Close"))
+            ++beforeClose;
+        return message.id() == 0 ? answer : 0;
+    }
+    UValue* findValue(const char*) override { return nullptr; }
+
+    int32_t answer = 0;
+    int beforeClose = 0;
+};
+
+TEST_F(WindowGeometryTest, AControllerAnsweringMinusOneRefusesTheClose)
+{
+    ClosingController controller;
+    auto* window = new NativeWindow(*this, 0);
+    window->setController(&controller);
+    const HWND handle = window->getNativeHandle();
+    controller.answer = -1;
+    EXPECT_FALSE(window->close());
+    EXPECT_EQ(controller.beforeClose, 0);
+    controller.answer = 0;
+    EXPECT_TRUE(window->close());
+    EXPECT_EQ(controller.beforeClose, 1);
+    EXPECT_FALSE(IsWindow(handle));
 }
 
 } // namespace
