@@ -100,6 +100,12 @@ public:
     // The caption is drawn active or inactive.
     virtual void setHilited(bool on);
     HWND getNativeHandle() const override { return handle_; }
+    // The root of its views' window coordinates: client coordinates, no offset of its own.
+    UView* getWindow() override { return this; }
+    void addWindowOffset(UPoint&) const override {}
+    bool isShown() override { return isVisible(); }
+    bool isAttached() override { return handle_ != nullptr; }
+    bool isUpdateSuspended() override { return (state_ & kPaintSuspended) != 0; }
     // The client area measured from the outer top-left corner; the frame's size without a native window.
     void updateBounds() override;
     virtual void setBackground(const UBrush& brush);

@@ -345,4 +345,20 @@ TEST_F(WindowGeometryTest, AControllerAnsweringMinusOneRefusesTheClose)
     EXPECT_FALSE(IsWindow(handle));
 }
 
+TEST_F(WindowGeometryTest, AWindowIsTheRootOfClientCoordinatesAndSuspendsPaintingUntilShown)
+{
+    NativeWindow window(*this, 0);
+    auto* view = new UView(URect(10, 20, 50, 60), "field");
+    ASSERT_TRUE(window.addView(view));
+    EXPECT_EQ(view->getWindow(), &window);
+    UPoint point(0, 0);
+    view->addWindowOffset(point);
+    EXPECT_EQ(point.x, 10);
+    EXPECT_EQ(point.y, 20);
+    EXPECT_TRUE(window.isUpdateSuspended());
+    EXPECT_FALSE(window.isShown());
+    ASSERT_TRUE(window.show());
+    EXPECT_TRUE(window.isShown() && window.isAttached());
+}
+
 } // namespace
