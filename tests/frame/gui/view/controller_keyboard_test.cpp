@@ -72,7 +72,9 @@ TEST(KeyTranslation, KeysGiveTheirCharacterAndCode)
         if (!test.result)
             continue;
         if (test.character >= 0)
+        {
             EXPECT_EQ(character, test.character) << test.virtualKey;
+        }
         EXPECT_EQ(code, test.code) << test.virtualKey;
     }
 }
