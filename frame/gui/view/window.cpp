@@ -52,13 +52,6 @@ UWindow::~UWindow()
     toolTip_ = nullptr;
 }
 
-LRESULT UWindow::windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    if (GetWindowLongPtr(window, GWL_EXSTYLE) & WS_EX_MDICHILD)
-        return DefMDIChildProc(window, message, wParam, lParam);
-    return DefWindowProc(window, message, wParam, lParam);
-}
-
 void UWindow::setNativeHandle(HWND handle)
 {
     handle_ = handle;
@@ -484,24 +477,6 @@ void UWindow::setSizeLimits(const URect& limits)
         size.x < limits.left || size.y < limits.top || size.x > limits.right || size.y > limits.bottom;
     if (violated)
         setWindowSize(size);
-}
-
-void UWindow::onEnterSizeMove()
-{
-    if (controller_)
-    {
-        FMessage message(int32_t(3));
-        controller_->handleMessage(message);
-    }
-}
-
-void UWindow::onExitSizeMove()
-{
-    if (controller_)
-    {
-        FMessage message(int32_t(4));
-        controller_->handleMessage(message);
-    }
 }
 
 void UWindow::minimize(bool minimize)
