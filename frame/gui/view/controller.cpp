@@ -6,6 +6,7 @@
 #include "frame/collect/message.h"
 #include "frame/collect/messenger.h"
 #include "frame/graphed/commands/menu_bar.h"
+#include "frame/graphed/commands/menu_item.h"
 #include "frame/gui/draw/color_space.h"
 #include "frame/gui/draw/cursor.h"
 #include "frame/gui/draw/scheme.h"
@@ -31,6 +32,7 @@
 #include <chrono>
 #include <cstdio>
 #include <exception>
+#include <mutex>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -57,6 +59,11 @@ UController::DropTargetHook dropTargetHook = nullptr;
 constexpr DWORD kPlacementSize = 20;
 // Larger sizes than a window can have are taken for damage.
 constexpr int32_t kMaxFrameExtent = 32767;
+
+// The key codes of the modifier keys themselves.
+constexpr int32_t kShiftKeyCode = 54;
+constexpr int32_t kControlKeyCode = 55;
+constexpr int32_t kAltKeyCode = 56;
 
 std::string describeCurrentException()
 {
@@ -555,6 +562,52 @@ bool UController::isApplicationActive()
     return currentController && currentController->applicationActive_;
 }
 
+int32_t UController::run(UApplication* application)
+{
+    application_ = application;
+    if (desktop_)
+        desktop_->beforeMainLoop();
+    services().applicationStarted();
+    if (frameWindow_)
+    {
+        const char* name = services().applicationName();
+        SetWindowText(frameWindow_, name ? name : "");
+    }
+    while (!quitting_)
+    {
+        while (processMessage())
+        {
+        }
+        // A frame that is gone cannot bring the program back: no question is asked then.
+        if (!quitting_ || closingAll_ || !frameWindow_ || !IsWindow(frameWindow_))
+            continue;
+        if (!services().applicationMayQuit())
+        {
+            quitting_ = false;
+            continue;
+        }
+        closingAll_ = true;
+        quitting_ = !desktop_ || desktop_->closeAll();
+        closingAll_ = false;
+    }
+    services().hideToolTips();
+    // Releasing a posted object may post others.
+    for (;;)
+    {
+        {
+            std::lock_guard<FRecursiveLock> guard(*postedObjectsLock_);
+            if (postedObjects_.empty())
+                break;
+        }
+        releasePosted();
+    }
+    if (frameWindow_)
+        KillTimer(frameWindow_, kFrameTimer);
+    if (menuBar_)
+        menuBar_->detach();
+    return 0;
+}
+
 bool UController::processMessage()
 {
     FCrashHandler::handleMainLoopStep(&UController::step, this);
@@ -591,6 +644,24 @@ void UController::runStep()
     bool deliver = true;
     switch (message.message)
     {
+        case WM_KEYDOWN:
+        case WM_KEYUP:
+        case WM_SYSKEYDOWN:
+        case WM_SYSKEYUP:
+            switch (routeKeyMessage(message))
+            {
+                case KeyRoute::Unchanged:
+                    TranslateMessage(&message);
+                    DispatchMessage(&message);
+                    deliver = false;
+                    break;
+                case KeyRoute::Done:
+                    deliver = false;
+                    break;
+                case KeyRoute::Dispatch:
+                    break;
+            }
+            break;
         case WM_MOUSEMOVE:
         case WM_LBUTTONDOWN:
         case WM_LBUTTONUP:
@@ -612,6 +683,31 @@ void UController::runStep()
         DispatchMessage(&message);
     }
     flush();
+}
+
+UController::KeyRoute UController::routeKeyMessage(const MSG& message)
+{
+    HWND top = message.hwnd;
+    while (HWND parent = top ? GetParent(top) : nullptr)
+        top = parent;
+    if (top && top != frameWindow_ && IsWindowVisible(message.hwnd) && !(desktop_ && desktop_->findWindowByHandle(top)))
+        return KeyRoute::Unchanged;
+    short character = 0;
+    short code = 0;
+    if (translateKey(message.lParam, int(message.wParam), &character, &code))
+    {
+        UKeyCode key;
+        key.character = uint16_t(character);
+        key.code = code;
+        // The modifier keys themselves carry no modifiers; every other key those held now.
+        const int32_t modifiers = updateModifiers();
+        if (code != kShiftKeyCode && code != kControlKeyCode && code != kAltKeyCode)
+            key.modifiers = modifiers;
+        const bool up = message.message == WM_KEYUP || message.message == WM_SYSKEYUP;
+        if (up ? onKeyUp(key) : onKeyDown(key))
+            return KeyRoute::Done;
+    }
+    return mouseBusy_ ? KeyRoute::Done : KeyRoute::Dispatch;
 }
 
 bool UController::belongsToTrackedPopup(const MSG& message) const
@@ -712,6 +808,7 @@ bool UController::addDocumentWindow(UWindow* window)
 {
     if (UWindow* active = desktop_ ? desktop_->getActiveWindow() : nullptr)
     {
+        services().hideToolTips();
         active->setHilited(false);
         active->focusLost();
     }
@@ -727,6 +824,7 @@ bool UController::addFullScreenWindow(UWindow* window)
 {
     if (UWindow* active = desktop_ ? desktop_->getActiveWindow() : nullptr)
     {
+        services().hideToolTips();
         active->setHilited(false);
         active->focusLost();
     }
@@ -770,7 +868,10 @@ bool UController::removeWindow(UWindow* window)
             top->activate();
     }
     else if (clientWindow_)
-        SetActiveWindow(clientWindow_);
+    {
+        // A child window is never the active window itself: the client takes the focus, which activates the frame.
+        SetFocus(clientWindow_);
+    }
     return true;
 }
 
@@ -822,12 +923,14 @@ bool UController::isActiveWindow(UWindow* window) const
 void UController::runModal(UWindow* dialog)
 {
     mouseBusy_ = false;
+    services().hideToolTips();
     UWindow* active = desktop_ ? desktop_->getActiveWindow() : nullptr;
     if (active)
     {
         active->setHilited(false);
         active->focusLost();
     }
+    setCursor(nullptr, nullptr);
     UWindow* panel = desktop_ ? desktop_->getTopPanel() : nullptr;
     if (panel)
         panel->setHilited(false);
@@ -844,8 +947,7 @@ void UController::runModal(UWindow* dialog)
     if (dialog && desktop_)
     {
         desktop_->getModalPlane()->addView(dialog);
-        if (dialog->getNativeHandle())
-            ShowWindow(dialog->getNativeHandle(), SW_SHOW);
+        dialog->show();
         if (const HWND handle = dialog->getNativeHandle())
         {
             SetForegroundWindow(handle);
@@ -858,6 +960,7 @@ void UController::runModal(UWindow* dialog)
         processMessage();
     if (dialog && desktop_)
     {
+        services().hideToolTips();
         dialog->focusLost();
         desktop_->getModalPlane()->removeView(dialog);
     }
@@ -901,6 +1004,8 @@ bool UController::beginPopup(UWindow* popup)
         desktop_->getModalPlane()->addView(popup);
     trackedPopup_ = popup;
     mouseBusy_ = false;
+    services().hideToolTips();
+    setCursor(nullptr, nullptr);
     ReleaseCapture();
     if (popup)
     {
@@ -918,7 +1023,10 @@ void UController::endPopup(UWindow* popup)
 {
     trackedPopup_ = nullptr;
     if (popup)
+    {
+        services().hideToolTips();
         popup->focusLost();
+    }
     greyMenus(false);
     if (UWindow* active = desktop_ ? desktop_->getActiveWindow() : nullptr)
     {
@@ -927,4 +1035,7 @@ void UController::endPopup(UWindow* popup)
     }
     if (desktop_ && popup)
         desktop_->getModalPlane()->removeView(popup);
+    UPoint where;
+    getMousePosition(where);
+    trackMouse(where);
 }

@@ -154,8 +154,14 @@ public:
     static bool isApplicationActive();
     void setApplicationActive(bool active) { applicationActive_ = active; }
 
+    // The main loop: the application's start-up runs and names the frame, then steps run until quitting holds after
+    // the quit check (the application may refuse; then every window is closed, and one that refuses cancels the
+    // quit). Answers 0 once the program quits.
+    int32_t run(UApplication* application);
+    UApplication* getApplication() const { return application_; }
     // One step of the main loop, and of every loop that pumps messages while it waits: waits for the next platform
-    // message and dispatches it (mouse input outside a tracked popup is dropped), then delivers the deferred change
+    // message; a key becomes a key event for the view tree first (a key of a native window no framework window owns
+    // goes to it unchanged); mouse input outside a tracked popup is dropped. Then it delivers the deferred change
     // notifications, the messenger's messages, the deferred notifications again, and refreshes the menu bars asked
     // for. A fault inside the step is reported by the crash handler and the loop goes on. False once quitting.
     virtual bool processMessage();
@@ -225,6 +231,15 @@ private:
     // The step's work, run under the crash handler.
     static void step(void* controller);
     void runStep();
+    // What the step does with a key message: hands it unchanged to a native window no framework window owns, is
+    // done with it (a receiver took it, or the mouse is busy), or dispatches it as any other message.
+    enum class KeyRoute
+    {
+        Unchanged,
+        Done,
+        Dispatch
+    };
+    KeyRoute routeKeyMessage(const MSG& message);
     // True when the mouse message may be dispatched while a popup is tracked.
     bool belongsToTrackedPopup(const MSG& message) const;
     void flush();
@@ -306,6 +321,12 @@ public:
         virtual bool applicationKey(const UKeyCode& /*key*/) { return false; }
         // The application's quit question, and what it hears when the program is activated or deactivated.
         virtual bool applicationMayQuit() { return true; }
+        // The application's start-up, run once as the main loop begins, and its name, which titles the frame.
+        virtual void applicationStarted() {}
+        virtual const char* applicationName() { return getApplicationName(); }
+        // Whether the application opens the document at a path, and opening it: files dropped on the frame.
+        virtual bool canOpenDocument(FNPath* /*path*/) { return false; }
+        virtual bool openDocument(FNPath* /*path*/) { return false; }
         virtual void applicationActivated(bool /*active*/) {}
         // The desktop shows or hides the panels that follow the activation.
         virtual void showFollowingPanels(bool /*active*/) {}

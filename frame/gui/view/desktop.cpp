@@ -6,6 +6,8 @@
 #include "frame/collect/message.h"
 #include "frame/gui/draw/screen.h"
 #include "frame/gui/view/controller.h"
+#include "frame/gui/view/view_services.h"
+#include "frame/storage/native_path.h"
 
 #include "platform/window/api.h"
 #include <algorithm>
@@ -340,6 +342,62 @@ int32_t UDesktop::countWindows() const
         if (const UWindowPlane* windows = plane(index))
             count += windows->countWindows();
     return count;
+}
+
+bool UDesktop::acceptsDrag(const UPoint&, UDragPack*)
+{
+    return true;
+}
+
+bool UDesktop::dragLeave(const UPoint&, UDragPack*)
+{
+    return true;
+}
+
+namespace
+{
+
+// Item i of the pack as a path the caller releases; null when it is no file.
+FNPath* droppedPath(UDragPack* pack, int32_t index)
+{
+    CmObject* item = pack->getData(index, "FNPath");
+    if (auto* path = dynamic_cast<FNPath*>(item))
+        return path;
+    if (item)
+        item->release();
+    return nullptr;
+}
+
+} // namespace
+
+bool UDesktop::canDrop(const UPoint&, UDragPack* pack)
+{
+    const int32_t count = pack ? pack->count() : 0;
+    for (int32_t index = 0; index < count; ++index)
+        if (FNPath* path = droppedPath(pack, index))
+        {
+            const bool opens = UController::services().canOpenDocument(path);
+            path->release();
+            if (opens)
+                return true;
+        }
+    return false;
+}
+
+int32_t UDesktop::drop(const UPoint&, UDragPack* pack)
+{
+    bool opened = false;
+    const int32_t count = pack ? pack->count() : 0;
+    for (int32_t index = 0; index < count; ++index)
+        if (FNPath* path = droppedPath(pack, index))
+        {
+            if (UController* controller = UController::instance(); controller && controller->getFrameHandle())
+                SetForegroundWindow(controller->getFrameHandle());
+            if (UController::services().openDocument(path))
+                opened = true;
+            path->release();
+        }
+    return opened ? 2 : 0;
 }
 
 bool UDesktop::closeAll()

@@ -133,6 +133,13 @@ public:
     void tile(bool horizontal, CmLinkedList* list, CmLinkedList* excluded) override;
     void cascade(CmLinkedList* list, CmLinkedList* excluded) override;
 
+    // The frame takes part in every drag. A drop is possible when an item is a file the application can open;
+    // dropping opens every file item and answers 2 (copied) when one opened, else 0.
+    bool acceptsDrag(const UPoint& where, UDragPack* pack) override;
+    bool dragLeave(const UPoint& where, UDragPack* pack) override;
+    bool canDrop(const UPoint& where, UDragPack* pack) override;
+    int32_t drop(const UPoint& where, UDragPack* pack) override;
+
     // The desktop is never destroyed as a window.
     void destroyWindow() override {}
 

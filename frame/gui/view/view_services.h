@@ -67,3 +67,18 @@ public:
 protected:
     ~UScrollable() = default;
 };
+
+// UDragPack: the dragged items as a drop target sees them: how many there are, and one item as an object of a class.
+class CmObject;
+
+class UDragPack
+{
+public:
+    virtual int32_t count() = 0;
+    // "FNPath" answers a new path the caller releases, or null when the item is no file; other classes stay the
+    // pack's.
+    virtual CmObject* getData(int32_t index, const char* className) = 0;
+
+protected:
+    ~UDragPack() = default;
+};

@@ -528,6 +528,7 @@ bool UWindow::isActive()
 
 void UWindow::setHilited(bool on)
 {
+    UView::setHilited(on);
     if (handle_)
         PostMessage(handle_, WM_NCACTIVATE, on ? TRUE : FALSE, 0);
 }

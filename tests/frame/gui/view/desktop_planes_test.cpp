@@ -2,6 +2,8 @@
 #include "frame/collect/message.h"
 #include "frame/gui/view/controller.h"
 #include "frame/gui/view/desktop.h"
+#include "frame/gui/view/view_services.h"
+#include "frame/storage/native_path.h"
 #include "platform/registry/registry.h"
 #include "tests/support/scoped_variable.h"
 #include "tests/support/test_environment.h"
@@ -203,6 +205,110 @@ TEST_F(DesktopPlanesTest, NestedModalLoopsDisableTheFrameOnceAndQuitWaits)
     EXPECT_FALSE(controller.isFrameDisabled());
     EXPECT_TRUE(controller.isQuitting()) << "the quit request waited for the dialog";
     handler = nullptr;
+}
+
+} // namespace
+
+namespace
+{
+
+// Dragged items: a path for each non-empty text, nothing for the others (items that are no files).
+class PathPack : public UDragPack
+{
+public:
+    explicit PathPack(std::vector<std::string> items) : items_(std::move(items)) {}
+    int32_t count() override { return int32_t(items_.size()); }
+    CmObject* getData(int32_t index, const char* className) override
+    {
+        asked.emplace_back(className);
+        const std::string& item = items_.at(size_t(index));
+        return item.empty() ? nullptr : new FNPath(item.c_str(), FPath::kFile);
+    }
+    std::vector<std::string> asked;
+
+private:
+    std::vector<std::string> items_;
+};
+
+// An application that opens only the documents it is told to.
+class OpeningServices : public UController::Services
+{
+public:
+    bool canOpenDocument(FNPath* path) override { return opens(path); }
+    bool openDocument(FNPath* path) override
+    {
+        CmStringValue text;
+        path->getFullPath(text);
+        tried.emplace_back(text.text());
+        return opens(path);
+    }
+    bool opens(FNPath* path) const
+    {
+        CmStringValue text;
+        path->getFullPath(text);
+        return text.compare(openable.c_str(), 1) == 0;
+    }
+
+    std::string openable;
+    std::vector<std::string> tried;
+};
+
+TEST_F(DesktopPlanesTest, FilesDroppedOnTheFrameAreOpenedByTheApplication)
+{
+    OpeningServices services;
+    services.openable = "/data/second.song";
+    UController::setServices(&services);
+    const UPoint where(10, 10);
+    EXPECT_TRUE(desktop->acceptsDrag(where, nullptr));
+    EXPECT_TRUE(desktop->dragLeave(where, nullptr));
+
+    PathPack files({"/data/first.txt", "/data/second.song"});
+    EXPECT_TRUE(desktop->canDrop(where, &files)) << "the second file can be opened";
+    EXPECT_EQ(desktop->drop(where, &files), 2);
+    EXPECT_EQ(services.tried, (std::vector<std::string>{"/data/first.txt", "/data/second.song"}));
+    EXPECT_EQ(files.asked.front(), "FNPath");
+
+    services.tried.clear();
+    PathPack notFiles({"", ""});
+    EXPECT_FALSE(desktop->canDrop(where, &notFiles));
+    EXPECT_EQ(desktop->drop(where, &notFiles), 0);
+    EXPECT_TRUE(services.tried.empty()) << "nothing is opened";
+    PathPack unopenable({"/data/first.txt"});
+    EXPECT_FALSE(desktop->canDrop(where, &unopenable));
+    EXPECT_EQ(desktop->drop(where, &unopenable), 0);
+    EXPECT_FALSE(desktop->canDrop(where, nullptr));
+    UController::setServices(nullptr);
+}
+
+TEST_F(DesktopPlanesTest, AModalDialogIsShownAndTheActiveDocumentLosesItsHighlightMeanwhile)
+{
+    KindWindow document("UDocWindow", "document", createTop(RECT{0, 0, 100, 100}));
+    KindWindow dialog("UModalDialog", "dialog", createTop(RECT{200, 200, 300, 300}, WS_POPUP));
+    controller.addDocumentWindow(&document);
+    EXPECT_TRUE(document.isHilited());
+    const HWND helper = createTop(RECT{0, 0, 50, 50});
+    bool shown = false;
+    bool inModalPlane = false;
+    bool documentHilited = true;
+    handler = [&](HWND, UINT message, WPARAM, LPARAM) -> std::optional<LRESULT>
+    {
+        if (message != WM_USER + 1)
+            return std::nullopt;
+        shown = dialog.isVisible() && IsWindowVisible(dialog.getNativeHandle());
+        inModalPlane = desktop->getModalWindow() == &dialog;
+        documentHilited = document.isHilited();
+        controller.endModal(&dialog);
+        return 0;
+    };
+    PostMessage(helper, WM_USER + 1, 0, 0);
+    controller.runModal(&dialog);
+    EXPECT_TRUE(shown);
+    EXPECT_TRUE(inModalPlane);
+    EXPECT_FALSE(documentHilited);
+    EXPECT_EQ(desktop->getModalWindow(), nullptr);
+    EXPECT_TRUE(document.isHilited()) << "the document window gets its highlight back";
+    handler = nullptr;
+    controller.removeWindow(&document);
 }
 
 } // namespace

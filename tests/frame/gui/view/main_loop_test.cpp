@@ -2,14 +2,18 @@
 #include "frame/collect/message.h"
 #include "frame/collect/messenger.h"
 #include "frame/graphed/commands/menu_bar.h"
+#include "frame/graphed/commands/menu_item.h"
 #include "frame/gui/view/alert.h"
 #include "frame/gui/view/controller.h"
+#include "frame/gui/view/desktop.h"
 #include "frame/gui/view/window.h"
 #include "platform/registry/registry.h"
+#include "tests/support/gui_application.h"
 #include "tests/support/scoped_variable.h"
 #include "tests/support/test_environment.h"
 #include "tests/support/window_test.h"
 
+#include <cstring>
 #include <gtest/gtest.h>
 #include <stdexcept>
 #include <string>
@@ -63,6 +67,7 @@ class MainLoopTest : public ardevorz::testing::WindowTest
 protected:
     MainLoopTest() : registry_("ARDEVORZ_REGISTRY_DIR", ardevorz::testing::TestEnvironment::makeFolder("loop-registry"))
     {
+        ardevorz::testing::ensureGuiApplication();
         platform::closeRegistry();
         UController::setApplicationName("MainLoopTest");
         events.clear();
@@ -241,6 +246,218 @@ TEST_F(MainLoopTest, AProcedureThatDestroysItsWindowStillGetsTheFlushes)
     EXPECT_EQ(events, std::vector<std::string>{"receiver message 3"});
     EXPECT_EQ(menuBar.refreshes, 1);
     handler = nullptr;
+}
+
+} // namespace
+
+namespace
+{
+
+// A document window over a native window of the test's class that records the key events it is offered and the
+// activations it hears.
+class DocumentWindow : public PlainWindow
+{
+public:
+    using PlainWindow::PlainWindow;
+    bool isKindOf(const char* name) const override
+    {
+        return (name && std::strcmp(name, "UDocWindow") == 0) || PlainWindow::isKindOf(name);
+    }
+    bool onKeyDown(const UKeyCode& key) override
+    {
+        downs.push_back(key);
+        return take;
+    }
+    bool onKeyUp(const UKeyCode& key) override
+    {
+        ups.push_back(key);
+        return take;
+    }
+    bool activate() override
+    {
+        ++activations;
+        return PlainWindow::activate();
+    }
+
+    std::vector<UKeyCode> downs;
+    std::vector<UKeyCode> ups;
+    bool take = true;
+    int activations = 0;
+};
+
+TEST_F(MainLoopTest, KeysBecomeKeyEventsUnlessNoFrameworkWindowOwnsTheirWindow)
+{
+    UController controller;
+    const HWND foreign = createTop(RECT{300, 300, 400, 400});
+    auto* document = new DocumentWindow(createTop(RECT{0, 0, 100, 100}));
+    controller.addDocumentWindow(document);
+    const auto settle = [&]
+    {
+        while (controller.hasPendingMessages())
+            controller.processMessage();
+    };
+    settle();
+
+    SetFocus(foreign);
+    log.clear();
+    host.keyDown('K');
+    settle();
+    const ardevorz::testing::LoggedMessage* unchanged = last(foreign, WM_KEYDOWN);
+    ASSERT_NE(unchanged, nullptr);
+    EXPECT_EQ(unchanged->wParam, WPARAM('K'));
+    EXPECT_NE(last(foreign, WM_CHAR), nullptr) << "translated as any message";
+    EXPECT_TRUE(document->downs.empty()) << "never offered to the key commands";
+    host.keyUp('K');
+    settle();
+
+    const HWND handle = document->getNativeHandle();
+    SetFocus(handle);
+    settle();
+    log.clear();
+    host.keyDown(VK_CONTROL);
+    host.keyDown('K');
+    host.keyUp('K');
+    settle();
+    ASSERT_EQ(document->downs.size(), 2u);
+    EXPECT_EQ(document->downs[0].code, 55);
+    EXPECT_EQ(document->downs[0].modifiers, 0) << "a modifier key carries no modifiers";
+    EXPECT_EQ(document->downs[1].character, 'k');
+    EXPECT_EQ(document->downs[1].modifiers, UController::kControl);
+    ASSERT_EQ(document->ups.size(), 1u) << "a release goes to the key-up side";
+    EXPECT_TRUE(sequence({WM_KEYDOWN, WM_KEYUP}).empty()) << "taken keys are not dispatched";
+    host.keyUp(VK_CONTROL);
+
+    // Keys nobody takes are dispatched, unless the mouse is busy.
+    document->take = false;
+    settle();
+    log.clear();
+    host.keyDown('L');
+    settle();
+    EXPECT_NE(last(handle, WM_KEYDOWN), nullptr);
+    controller.setMouseBusy(true);
+    log.clear();
+    host.keyDown('M');
+    settle();
+    EXPECT_EQ(last(handle, WM_KEYDOWN), nullptr);
+    controller.setMouseBusy(false);
+    controller.removeWindow(document);
+    document->release();
+}
+
+// What the main loop asks of the application, scripted: the first quit question is refused, and each question runs
+// an action.
+class RunServices : public UController::Services
+{
+public:
+    void applicationStarted() override { ++started; }
+    const char* applicationName() override { return "Scripted Name"; }
+    bool applicationMayQuit() override
+    {
+        ++questions;
+        if (onQuestion)
+            onQuestion(questions);
+        return questions > 1;
+    }
+
+    int started = 0;
+    int questions = 0;
+    std::function<void(int)> onQuestion;
+};
+
+class Released : public CmObject
+{
+public:
+    explicit Released(bool& flag) : flag_(flag) {}
+    ~Released() override { flag_ = true; }
+
+private:
+    bool& flag_;
+};
+
+TEST_F(MainLoopTest, TheMainLoopAsksTheApplicationAndClosesEveryWindowWithoutActivatingAnother)
+{
+    UController controller;
+    RunServices services;
+    UController::setServices(&services);
+    const HWND helper = createTop(RECT{0, 0, 50, 50});
+    auto* first = new DocumentWindow(createTop(RECT{0, 0, 100, 100}));
+    auto* second = new DocumentWindow(createTop(RECT{0, 0, 100, 100}));
+    first->retain();
+    second->retain();
+    controller.addDocumentWindow(first);
+    controller.addDocumentWindow(second);
+    auto* popup = new PlainWindow(createTop(RECT{0, 0, 10, 10}));
+    std::vector<int> windowsAtQuestion;
+    services.onQuestion = [&](int question)
+    {
+        windowsAtQuestion.push_back(controller.getDesktop()->countWindows());
+        if (question == 1)
+        {
+            // Refused: the next quit comes while a popup is tracked, and closing is not possible then.
+            controller.setTrackedPopup(popup);
+            PostMessage(helper, WM_USER + 1, 0, 0);
+        }
+        else if (question == 2)
+        {
+            PostMessage(helper, WM_USER + 2, 0, 0);
+        }
+    };
+    std::vector<bool> quittingSeen;
+    bool released = false;
+    handler = [&](HWND, UINT message, WPARAM, LPARAM) -> std::optional<LRESULT>
+    {
+        if (message != WM_USER + 1 && message != WM_USER + 2)
+            return std::nullopt;
+        quittingSeen.push_back(controller.isQuitting());
+        if (message == WM_USER + 2)
+        {
+            controller.setTrackedPopup(nullptr);
+            controller.post(new Released(released));
+        }
+        controller.quit();
+        return 0;
+    };
+    auto* menuBar = new UMenuBar;
+    controller.setMenuBar(menuBar);
+    PostMessage(helper, WM_USER + 1, 0, 0);
+    const int activationsBefore = first->activations + second->activations;
+
+    EXPECT_EQ(controller.run(nullptr), 0);
+    EXPECT_EQ(services.started, 1);
+    char title[64] = {};
+    GetWindowText(controller.getFrameHandle(), title, sizeof title);
+    EXPECT_STREQ(title, "Scripted Name");
+    EXPECT_EQ(services.questions, 3);
+    EXPECT_EQ(windowsAtQuestion, (std::vector<int>{2, 2, 2})) << "a refusal leaves every window open";
+    EXPECT_EQ(quittingSeen, (std::vector<bool>{false, false, false})) << "a refusal clears the request";
+    EXPECT_EQ(controller.getDesktop()->countWindows(), 0);
+    EXPECT_EQ(first->activations + second->activations, activationsBefore) << "no window activated while closing all";
+    EXPECT_NE(GetFocus(), controller.getClientHandle());
+    EXPECT_TRUE(released) << "posted objects are released after the loop";
+    EXPECT_FALSE(menuBar->isAttached());
+    EXPECT_TRUE(controller.isQuitting());
+    handler = nullptr;
+    UController::setServices(nullptr);
+    first->release();
+    second->release();
+    popup->release();
+}
+
+TEST_F(MainLoopTest, RemovingTheLastDocumentWindowGivesTheClientWindowTheFocus)
+{
+    UController controller;
+    auto* first = new DocumentWindow(createTop(RECT{0, 0, 100, 100}));
+    auto* second = new DocumentWindow(createTop(RECT{0, 0, 100, 100}));
+    controller.addDocumentWindow(first);
+    controller.addDocumentWindow(second);
+    controller.removeWindow(second);
+    EXPECT_EQ(first->activations, 1) << "the plane's new top window is activated";
+    EXPECT_TRUE(first->isHilited());
+    controller.removeWindow(first);
+    EXPECT_EQ(GetFocus(), controller.getClientHandle());
+    EXPECT_EQ(GetActiveWindow(), controller.getFrameHandle());
+    first->release();
+    second->release();
 }
 
 } // namespace
