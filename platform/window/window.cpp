@@ -289,6 +289,7 @@ void restack(Window* window, HWND insertAfter)
         return;
     }
 
+    const bool wasTopMost = window->exStyle & WS_EX_TOPMOST;
     if (insertAfter == HWND_TOPMOST)
         window->exStyle |= WS_EX_TOPMOST;
     else if (insertAfter == HWND_NOTOPMOST)
@@ -296,6 +297,9 @@ void restack(Window* window, HWND insertAfter)
     if (window->owner && (window->owner->exStyle & WS_EX_TOPMOST))
         window->exStyle |= WS_EX_TOPMOST;
     const bool topMost = window->exStyle & WS_EX_TOPMOST;
+    // The window manager keeps its own band: it hears of every change.
+    if (topMost != wasTopMost && window->surface)
+        state().host->setSurfaceTopMost(window->surface, topMost);
 
     // The top-most band comes first; a window moves only within its band.
     const size_t firstOrdinary = size_t(
@@ -1179,7 +1183,12 @@ LONG_PTR SetWindowLongPtr(HWND handle, int index, LONG_PTR value)
             if (index == GWL_STYLE)
                 window->style = (change.styleNew & ~WS_CHILD) | (window->style & WS_CHILD);
             else
+            {
+                // A window that stops being layered is opaque again.
+                if ((window->exStyle & WS_EX_LAYERED) && !(change.styleNew & WS_EX_LAYERED) && window->surface)
+                    state().host->setSurfaceOpacity(window->surface, 1.0);
                 window->exStyle = change.styleNew;
+            }
             send(window, WM_STYLECHANGED, which, reinterpret_cast<LPARAM>(&change));
             break;
         }

@@ -13,6 +13,7 @@
 #include "frame/gui/skin/language_table.h"
 #include "frame/gui/view/alert.h"
 #include "frame/gui/view/desktop.h"
+#include "frame/gui/view/full_screen_window.h"
 #include "frame/gui/view/window.h"
 #include "frame/storage/native_file_system.h"
 #include "frame/storage/native_path.h"
@@ -288,7 +289,7 @@ bool UController::registerClasses()
     } classes[] = {
         {frameClass_.text(), &UController::frameWindowProc, true},
         {kDocumentClass, &UWindow::windowProc, true},
-        {kFullScreenClass, &UWindow::windowProc, false},
+        {kFullScreenClass, &UFullScreenWindow::fullScreenProc, false},
         {kPanelClass, &UWindow::windowProc, false},
         {kPopupClass, &UWindow::windowProc, false},
         {kModalClass, &UWindow::windowProc, true},

@@ -7,6 +7,7 @@
 #include "frame/gui/draw/scheme.h"
 #include "frame/gui/view/controller.h"
 #include "frame/gui/view/desktop.h"
+#include "frame/gui/view/window_region.h"
 #include "frame/storage/stream.h"
 #include "platform/window/api.h"
 #include "platform/window/mdi/mdi.h"
@@ -46,6 +47,9 @@ UWindow::~UWindow()
         owner_->removeOwnedWindow(this);
     setMenuBar(nullptr);
     setController(nullptr);
+    if (shape_)
+        shape_->Release();
+    shape_ = nullptr;
     if (handle_ && IsWindow(handle_) && GetWindowLongPtr(handle_, GWLP_USERDATA) == reinterpret_cast<LONG_PTR>(this))
         SetWindowLongPtr(handle_, GWLP_USERDATA, 0);
     handle_ = nullptr;

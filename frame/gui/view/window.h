@@ -12,6 +12,7 @@
 class CmHandlerBase;
 class FStream;
 class UMenuBar;
+struct IWindowRegion;
 
 class UWindow : public UView
 {
@@ -157,7 +158,28 @@ public:
     // it, and the point never lies above or left of the screen.
     static UPoint keptOnScreen(const UPoint& position, const URect& frame, bool minimized, const URect& screen);
 
+    // Appearance: opacity submenu, top-most band, tool tips and shape.
+    // Ten system-menu commands, 100 (opaque) to 109 (10 %), under "Opacity"; for windows of adjustable opacity.
+    static constexpr UINT kFirstOpacityCommand = 100;
+    static constexpr UINT kLastOpacityCommand = 109;
+    void addOpacityMenu();
+    // In or out of the top-most band, without moving, sizing or activating the window.
+    void setTopMost(bool topMost);
+    bool isTopMost() const { return (state_ & kTopMost) != 0; }
+    // A tip over a view of this window, in the colours 31 (background) and 32 (text) of the view's scheme.
+    void addToolTip(UView* view, const char* text);
+    void removeToolTip(UView* view);
+    void activateToolTips(bool active);
+    // The mouse message the controller is dispatching goes to the tool-tip control.
+    void relayToolTipEvent();
+    HWND getToolTipHandle() const { return toolTip_; }
+    // The window keeps a reference and takes the region as its outline; null gives back the plain rectangle.
+    virtual void setShape(IWindowRegion* shape);
+    IWindowRegion* getShape() const { return shape_; }
+
 protected:
+    // Subclasses make the tool-tip control once their native window exists.
+    void createToolTip();
     // Subclasses store the native window they made; its user data points at the window.
     void setNativeHandle(HWND handle);
     // The frame rectangle and bounds from the native window.
@@ -187,4 +209,5 @@ private:
     UWindow* owner_ = nullptr;
     HWND toolTip_ = nullptr;
     HWND sizeGrip_ = nullptr;
+    IWindowRegion* shape_ = nullptr;
 };

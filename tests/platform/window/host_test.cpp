@@ -66,6 +66,13 @@ TEST_F(HostTest, SurfacesFollowTheirWindows)
     SetWindowLongPtr(tool, GWL_EXSTYLE, GetWindowLongPtr(tool, GWL_EXSTYLE) | WS_EX_LAYERED);
     SetLayeredWindowAttributes(tool, 0, 127, LWA_ALPHA);
     EXPECT_NEAR(surface->opacity, 127 / 255.0, 1e-9);
+    // No longer layered, it is opaque again; the top-most band follows SetWindowPos either way.
+    SetWindowLongPtr(tool, GWL_EXSTYLE, GetWindowLongPtr(tool, GWL_EXSTYLE) & ~LONG_PTR(WS_EX_LAYERED));
+    EXPECT_EQ(surface->opacity, 1.0);
+    SetWindowPos(tool, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    EXPECT_FALSE(surface->desc.topMost);
+    SetWindowPos(owner, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    EXPECT_TRUE(host.surface(owner)->desc.topMost);
 
     // The host moved the window: the window follows without echoing it back.
     const platform::SurfaceId ownerSurface = host.surfaceId(owner);
