@@ -92,3 +92,11 @@ int32_t FCrashHandler::handleMainLoopStep(void (*step)(void*), void* context)
     errorBox(text);
     return 1;
 }
+
+void FCrashHandler::reportStepException(const char* description)
+{
+    platform::CrashReporter::reportException(description);
+    char text[messageCapacity];
+    formatMessage(text, messageCapacity);
+    errorBox(text);
+}

@@ -25,6 +25,8 @@ public:
     // single step), the message naming the program and the log is shown, and the answer is 1 so the loop goes on;
     // a step that ends normally answers 0.
     static int32_t handleMainLoopStep(void (*step)(void* context), void* context);
+    // A step caught an exception: it is reported and the message is shown, as for a fault; the loop goes on.
+    static void reportStepException(const char* description);
 
     // The text shown after a fault: the translated message with the program's name and the log path, at most
     // 1,023 characters.

@@ -548,6 +548,16 @@ void handleSignal(int signal, siginfo_t* info, void* rawContext)
 
 } // namespace
 
+void CrashReporter::reportException(const char* description)
+{
+    if (!takeReportingTurn())
+        return;
+    ucontext_t context;
+    ::getcontext(&context);
+    writeReport(codeUncaughtException, description, &context, false);
+    reportingThread.store(0);
+}
+
 const char* CrashReporter::exceptionName(uint32_t code)
 {
     for (const auto& entry : exceptionNames)

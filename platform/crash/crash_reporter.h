@@ -55,6 +55,9 @@ public:
 
     // Runs one step of the main loop on the main thread under protection.
     static Outcome runStep(void (*step)(void* context), void* context);
+    // Reports an exception that a step caught, described by the text, as an uncaught one is reported; the process
+    // goes on.
+    static void reportException(const char* description);
 
     // The name of an exception code from the table, or null for a code that is not in it.
     static const char* exceptionName(uint32_t code);

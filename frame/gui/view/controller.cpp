@@ -31,7 +31,6 @@
 #include <QImage>
 #include <atomic>
 #include <chrono>
-#include <cstdio>
 #include <exception>
 #include <mutex>
 #include <stdexcept>
@@ -625,8 +624,8 @@ void UController::step(void* controller)
     catch (...)
     {
         // A failure inside the step ends the step, not the loop.
+        FCrashHandler::reportStepException(describeCurrentException().c_str());
         self->mouseBusy_ = false;
-        std::fprintf(stderr, "ardevorz: a message step failed: %s\n", describeCurrentException().c_str());
         self->flush();
     }
 }

@@ -1,3 +1,4 @@
+#include "frame/base/crash_handler.h"
 #include "frame/collect/dependencies.h"
 #include "frame/collect/message.h"
 #include "frame/collect/messenger.h"
@@ -7,6 +8,7 @@
 #include "frame/gui/view/controller.h"
 #include "frame/gui/view/desktop.h"
 #include "frame/gui/view/window.h"
+#include "platform/crash/crash_reporter.h"
 #include "platform/registry/registry.h"
 #include "tests/support/gui_application.h"
 #include "tests/support/scoped_variable.h"
@@ -14,10 +16,14 @@
 #include "tests/support/window_test.h"
 
 #include <cstring>
+#include <fstream>
 #include <gtest/gtest.h>
+#include <sstream>
 #include <stdexcept>
 #include <string>
+#include <sys/wait.h>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace
@@ -186,8 +192,27 @@ TEST_F(MainLoopTest, WhileAPopupIsTrackedOnlyItsWindowTakesTheMouse)
     popup->release();
 }
 
+std::vector<std::string> boxes;
+
+void recordBox(const char* text)
+{
+    boxes.emplace_back(text);
+}
+
+std::string readFile(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    std::stringstream content;
+    content << file.rdbuf();
+    return content.str();
+}
+
 TEST_F(MainLoopTest, AnExceptionInAProcedureEndsOnlyItsStep)
 {
+    const std::string crashLog = ardevorz::testing::TestEnvironment::makeFolder("loop-exception") + "/ardevorz.LOG";
+    platform::CrashReporter::setLogPath(crashLog.c_str());
+    boxes.clear();
+    FCrashHandler::setErrorBox(&recordBox);
     UController controller;
     const HWND window = createTop(RECT{0, 0, 100, 100});
     handler = [&](HWND, UINT message, WPARAM, LPARAM) -> std::optional<LRESULT>
@@ -208,6 +233,10 @@ TEST_F(MainLoopTest, AnExceptionInAProcedureEndsOnlyItsStep)
     EXPECT_TRUE(controller.processMessage());
     EXPECT_FALSE(controller.isMouseBusy());
     EXPECT_EQ(events, std::vector<std::string>{"receiver message 2"}) << "the failed step still flushes";
+    EXPECT_NE(readFile(crashLog).find("procedure failed"), std::string::npos) << "reported to the crash log";
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].find(crashLog), std::string::npos) << "the message names the log";
+    FCrashHandler::setErrorBox(nullptr);
     log.clear();
     EXPECT_TRUE(controller.processMessage());
     EXPECT_EQ(messagesOf(window), std::vector<UINT>{WM_USER + 2});
@@ -458,6 +487,77 @@ TEST_F(MainLoopTest, RemovingTheLastDocumentWindowGivesTheClientWindowTheFocus)
     EXPECT_EQ(GetActiveWindow(), controller.getFrameHandle());
     first->release();
     second->release();
+}
+
+} // namespace
+
+namespace
+{
+
+void quietBox(const char*)
+{
+}
+
+int countOf(const std::string& text, const std::string& part)
+{
+    int count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++count;
+    return count;
+}
+
+// A fault raised on purpose; the sanitizers must not step in first.
+__attribute__((noinline, no_sanitize("undefined", "address"))) void writeThroughWildPointer()
+{
+    volatile uintptr_t wild = 32;
+    *reinterpret_cast<volatile int*>(wild) = 1;
+}
+
+TEST_F(MainLoopTest, AFaultInAStepIsRecoveredWithinTheCapAndThenEndsTheProgram)
+{
+    const std::string folder = ardevorz::testing::TestEnvironment::makeFolder("loop-fault");
+    const std::string crashLog = folder + "/ardevorz.LOG";
+    const std::string stepsFile = folder + "/steps";
+    UController controller;
+    const HWND window = createTop(RECT{0, 0, 100, 100});
+    while (controller.hasPendingMessages())
+        controller.processMessage();
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0)
+    {
+        platform::CrashReporter::setLogPath(crashLog.c_str());
+        FCrashHandler::setErrorBox(&quietBox);
+        FCrashHandler crashHandler;
+        int stepsAfterFaults = 0;
+        handler = [&](HWND, UINT message, WPARAM, LPARAM) -> std::optional<LRESULT>
+        {
+            if (message == WM_USER + 1)
+                writeThroughWildPointer();
+            if (message == WM_USER + 2)
+                ++stepsAfterFaults;
+            return std::nullopt;
+        };
+        for (int fault = 0; fault < platform::CrashReporter::maxRecoveries; ++fault)
+        {
+            PostMessage(window, WM_USER + 1, 0, 0);
+            PostMessage(window, WM_USER + 2, 0, 0);
+            controller.processMessage();
+            controller.processMessage();
+        }
+        std::ofstream(stepsFile) << stepsAfterFaults;
+        PostMessage(window, WM_USER + 1, 0, 0);
+        controller.processMessage();
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    // Past the cap the fault ends the program (a sanitizer's handler exits with its own code).
+    EXPECT_FALSE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the program went on past the cap";
+    EXPECT_EQ(readFile(stepsFile), "3") << "each recovered step let the next one run";
+    EXPECT_EQ(countOf(readFile(crashLog), "===================================================================\r\n"),
+              platform::CrashReporter::maxRecoveries + 1)
+        << "every fault is reported, the last one too";
 }
 
 } // namespace
