@@ -144,6 +144,12 @@ void UController::setDropTargetHook(DropTargetHook hook)
     dropTargetHook = hook;
 }
 
+void UController::registerDropTarget(HWND window, bool registering)
+{
+    if (dropTargetHook && window && currentController)
+        dropTargetHook(window, currentController->desktop_, registering);
+}
+
 const char* UController::getApplicationName()
 {
     return applicationName.c_str();

@@ -226,6 +226,8 @@ public:
     // The frame's drop target is registered and revoked through this seam; drag and drop fills it.
     using DropTargetHook = void (*)(HWND frame, UDesktop* desktop, bool registering);
     static void setDropTargetHook(DropTargetHook hook);
+    // A framework window's native window takes drops through the same seam; its views are found through the desktop.
+    static void registerDropTarget(HWND window, bool registering);
 
 private:
     // The step's work, run under the crash handler.

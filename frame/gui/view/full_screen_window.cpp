@@ -27,6 +27,7 @@ UFullScreenWindow::UFullScreenWindow(int32_t style) : UWindow(screenRect(), uint
     if (!handle)
         return;
     setNativeHandle(handle);
+    UController::registerDropTarget(handle, true);
     BringWindowToTop(handle);
     SendMessage(handle, WM_NCACTIVATE, TRUE, 0);
     updateBounds();
@@ -40,6 +41,7 @@ UFullScreenWindow::~UFullScreenWindow()
     if (const HWND handle = getNativeHandle())
     {
         SetWindowLongPtr(handle, GWLP_USERDATA, 0);
+        UController::registerDropTarget(handle, false);
         DestroyWindow(handle);
         setNativeHandle(nullptr);
     }

@@ -6,14 +6,31 @@
 
 #include <gtest/gtest.h>
 #include <string>
+#include <vector>
 
 namespace
 {
 
+struct DropRegistration
+{
+    HWND window;
+    UDesktop* desktop;
+    bool registering;
+};
+std::vector<DropRegistration> dropRegistrations;
+
 class FullScreenWindowTest : public ardevorz::testing::ControllerFixture
 {
 protected:
-    FullScreenWindowTest() : ControllerFixture("FullScreenTest") {}
+    FullScreenWindowTest() : ControllerFixture("FullScreenTest")
+    {
+        dropRegistrations.clear();
+        UController::setDropTargetHook(
+            [](HWND window, UDesktop* desktop, bool registering) {
+                dropRegistrations.push_back(DropRegistration{window, desktop, registering});
+            });
+    }
+    ~FullScreenWindowTest() override { UController::setDropTargetHook(nullptr); }
 
     static RECT windowRect(UWindow& window)
     {
@@ -43,9 +60,17 @@ TEST_F(FullScreenWindowTest, CoversThePrimaryScreenInTheFullScreenPlaneUntilDest
     EXPECT_EQ(desktop->getTopFullScreenWindow(), window);
     EXPECT_TRUE(controller->isActiveWindow(window));
 
+    // Drops reach it through the desktop, until it goes.
+    ASSERT_FALSE(dropRegistrations.empty());
+    EXPECT_EQ(dropRegistrations.back().window, handle);
+    EXPECT_EQ(dropRegistrations.back().desktop, desktop);
+    EXPECT_TRUE(dropRegistrations.back().registering);
+
     window->destroyWindow();
     EXPECT_FALSE(IsWindow(handle));
     EXPECT_EQ(desktop->getFullScreenPlane()->countWindows(), 0);
+    EXPECT_EQ(dropRegistrations.back().window, handle);
+    EXPECT_FALSE(dropRegistrations.back().registering);
 }
 
 TEST_F(FullScreenWindowTest, StyleOneHidesTheCursorOverTheWindow)
