@@ -1,5 +1,7 @@
 #include "frame/graphed/commands/menu_bar.h"
 
+#include "frame/graphed/commands/menu_item.h"
+
 #include "platform/window/menus/menu.h"
 #include "platform/window/window.h"
 
@@ -15,6 +17,8 @@ UMenuBar::~UMenuBar()
     detach();
     if (menu_)
         DestroyMenu(menu_);
+    for (UMenuItem* entry : windowEntries_)
+        entry->release();
 }
 
 bool UMenuBar::attach(HWND window)
@@ -44,4 +48,44 @@ void UMenuBar::refresh()
     flags_ &= ~kRefreshQueued;
     if (window_)
         DrawMenuBar(window_);
+}
+
+void UMenuBar::addWindowEntry(CmObject* window, const char* title)
+{
+    if (!window || findWindowEntry(window))
+        return;
+    auto* entry = new UMenuItem(title ? title : "");
+    entry->setCommandId(nextWindowCommand_--);
+    entry->setTarget(window);
+    windowEntries_.push_back(entry);
+}
+
+void UMenuBar::removeWindowEntry(CmObject* window)
+{
+    for (auto it = windowEntries_.begin(); it != windowEntries_.end(); ++it)
+        if ((*it)->getTarget() == window)
+        {
+            (*it)->release();
+            windowEntries_.erase(it);
+            return;
+        }
+}
+
+void UMenuBar::renameWindowEntry(CmObject* window, const char* title)
+{
+    if (UMenuItem* entry = findWindowEntry(window))
+        entry->setTitle(title ? title : "");
+}
+
+UMenuItem* UMenuBar::getWindowEntry(int32_t index) const
+{
+    return index >= 0 && index < countWindowEntries() ? windowEntries_[size_t(index)] : nullptr;
+}
+
+UMenuItem* UMenuBar::findWindowEntry(const CmObject* window) const
+{
+    for (UMenuItem* entry : windowEntries_)
+        if (entry->getTarget() == window)
+            return entry;
+    return nullptr;
 }

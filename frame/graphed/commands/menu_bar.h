@@ -5,6 +5,11 @@
 #include "frame/base/shared.h"
 #include "platform/window/types.h"
 
+#include <cstdint>
+#include <vector>
+
+class UMenuItem;
+
 class UMenuBar : public FShared
 {
     FCLASS_DECLARE(UMenuBar)
@@ -34,8 +39,19 @@ public:
     virtual void refresh();
     HWND getWindow() const { return window_; }
 
+    // The window list: one entry per window, titled with its name, aimed at the window with a negative command id
+    // so that choosing it brings the window to the front. A window is listed once.
+    void addWindowEntry(CmObject* window, const char* title);
+    void removeWindowEntry(CmObject* window);
+    void renameWindowEntry(CmObject* window, const char* title);
+    int32_t countWindowEntries() const { return int32_t(windowEntries_.size()); }
+    UMenuItem* getWindowEntry(int32_t index) const;
+    UMenuItem* findWindowEntry(const CmObject* window) const;
+
 private:
     HMENU menu_ = nullptr;
     HWND window_ = nullptr;
     int32_t flags_ = 0;
+    std::vector<UMenuItem*> windowEntries_;
+    int32_t nextWindowCommand_ = -1;
 };

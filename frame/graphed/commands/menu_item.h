@@ -45,6 +45,12 @@ public:
     // The text that names the binding ("" for an empty binding).
     const char* getKeyText() const { return keyCode_.isEmpty() ? "" : keyText_.text(); }
     void setKeyBinding(const UKeyCode& keyCode, const char* text);
+    // What choosing the item runs: a command id (negative for the entries of a window list) and the target that
+    // hears it, borrowed.
+    int32_t getCommandId() const { return commandId_; }
+    void setCommandId(int32_t id) { commandId_ = id; }
+    CmObject* getTarget() const { return target_; }
+    void setTarget(CmObject* target) { target_ = target; }
 
 private:
     CmStringValue title_;
@@ -52,4 +58,6 @@ private:
     bool hasSubmenu_ = false;
     UKeyCode keyCode_;
     CmStringValue keyText_;
+    int32_t commandId_ = 0;
+    CmObject* target_ = nullptr;
 };

@@ -1,10 +1,17 @@
 #include "frame/gui/view/window.h"
 
 #include "frame/base/handler.h"
+#include "frame/base/hooks.h"
+#include "frame/collect/attributes.h"
 #include "frame/collect/default_pool.h"
+#include "frame/collect/dependencies.h"
 #include "frame/collect/message.h"
+#include "frame/collect/messenger.h"
 #include "frame/graphed/commands/menu_bar.h"
+#include "frame/graphed/commands/menu_item.h"
 #include "frame/gui/draw/scheme.h"
+#include "frame/gui/draw/screen.h"
+#include "frame/gui/view/base_view.h"
 #include "frame/gui/view/controller.h"
 #include "frame/gui/view/desktop.h"
 #include "frame/gui/view/window_region.h"
@@ -20,6 +27,31 @@
 FCLASS_DEFINE_NO_FACTORY(UWindow, UView, 0)
 
 bool UWindow::closeDuringModal = false;
+bool UWindow::followOwner = false;
+bool UWindow::layeredWindows = false;
+
+namespace
+{
+
+// The layered-window calls are part of our window layer, so they are always there.
+bool lookUpLayeredWindows()
+{
+    UWindow::layeredWindows = true;
+    return true;
+}
+
+FInitializer windowSetUp(lookUpLayeredWindows, "UWindow");
+
+// Where the frame's MDI client starts on the screen: panels remember their location relative to it.
+UPoint clientOrigin()
+{
+    POINT origin{0, 0};
+    if (UController* controller = UController::instance(); controller && controller->getClientHandle())
+        ClientToScreen(controller->getClientHandle(), &origin);
+    return UPoint(origin.x, origin.y);
+}
+
+} // namespace
 
 UWindow::UWindow() : sizeLimits_(0, 0, 0, 0)
 {
@@ -50,6 +82,8 @@ UWindow::~UWindow()
     if (shape_)
         shape_->Release();
     shape_ = nullptr;
+    if (UController* controller = UController::instance(); controller && controller->getActiveWindow() == this)
+        controller->setActiveWindow(nullptr);
     if (handle_ && IsWindow(handle_) && GetWindowLongPtr(handle_, GWLP_USERDATA) == reinterpret_cast<LONG_PTR>(this))
         SetWindowLongPtr(handle_, GWLP_USERDATA, 0);
     handle_ = nullptr;
@@ -162,19 +196,27 @@ bool UWindow::close()
             return false;
         previous = owned;
     }
-    destroyWindow();
+    if (auto* content = dynamic_cast<UBaseView*>(baseContent()))
+        content->closeWindow();
+    else
+        destroyWindow();
     return true;
+}
+
+UView* UWindow::baseContent() const
+{
+    UView* only = countViews() == 1 ? getView(0) : nullptr;
+    return only && only->isKindOf("UBaseView") ? only : nullptr;
 }
 
 void UWindow::destroyWindow()
 {
     suspendPaint(true);
-    if (controller_)
-    {
-        FMessage closing("Before Close");
-        closing.setObject("Window", this, false);
-        controller_->handleMessage(closing);
-    }
+    FMessage closing("Before Close");
+    closing.setObject("Window", this, false);
+    if (!controller_ || controller_->handleMessage(closing) == 0)
+        if (UView* content = baseContent())
+            content->handleMessage(closing);
     storePlacement();
     if (owner_)
         owner_->removeOwnedWindow(this);
@@ -186,12 +228,20 @@ void UWindow::destroyWindow()
         if (ownedWindows_.count() > 0 && ownedWindows_.at(0) == owned)
             removeOwnedWindow(owned);
     }
+    if (FDependencies* dependencies = FDependencies::instance())
+        dependencies->flushDeferred(nullptr);
+    focusLost();
     if (UController* controller = UController::instance())
     {
+        if (UView* target = controller->getEditTarget(); target && target->getWindow() == this)
+            controller->saveFocus();
         controller->removeWindow(this);
         if (controller->getActiveWindow() == this)
             controller->setActiveWindow(nullptr);
     }
+    // Nothing queued for the window may reach it once it is gone.
+    if (FMessenger* messenger = FMessenger::instance())
+        messenger->cancel(this);
     if (handle_ && IsWindow(handle_))
         SetWindowLongPtr(handle_, GWLP_USERDATA, 0);
     release();
@@ -199,7 +249,19 @@ void UWindow::destroyWindow()
 
 const CmStringValue& UWindow::getStateName()
 {
-    if (stateName_.length() == 0)
+    if (stateName_.length() > 0)
+        return stateName_;
+    UView* first = countViews() > 0 ? getView(0) : nullptr;
+    if (first && first->isKindOf("UBaseView"))
+    {
+        // A plain base view says nothing about what it shows: its controller's object does.
+        CmObject* object = controller_ ? controller_->owner() : nullptr;
+        if (!first->isClass("UBaseView"))
+            stateName_ = first->className();
+        else
+            stateName_ = object ? object->className() : className();
+    }
+    else
         stateName_ = className();
     return stateName_;
 }
@@ -224,6 +286,8 @@ bool UWindow::show()
         return false;
     if (isVisible())
         return true;
+    // A window the window manager brings back with a layout neither takes the activation nor the focus.
+    const bool restoring = UController::services().isApplyingLayout();
     if (!(state_ & kShownOnce))
     {
         FDefaultPool& pool = FDefaultPool::instance();
@@ -234,7 +298,15 @@ bool UWindow::show()
         if (style_ & kRememberLocation)
             if (auto* location =
                     dynamic_cast<UPoint*>(pool.getObject(name.text(), "Location", "UPoint", stateVersion_)))
-                setWindowPosition(*location);
+            {
+                UPoint position = *location;
+                if (isKindOf("UPanel"))
+                {
+                    const UPoint origin = clientOrigin();
+                    position = UPoint(position.x + origin.x, position.y + origin.y);
+                }
+                setWindowPosition(position);
+            }
         if (style_ & kAdjustableOpacity)
             setAlpha(storedOpacity(pool.getDefaults(name.text(), 0, false)));
     }
@@ -250,7 +322,9 @@ bool UWindow::show()
     if (!(style_ & kMinimizeBox))
         state_ &= ~(kMinimized | kMaximized);
     int command = SW_SHOW;
-    if (isMinimized())
+    if (restoring)
+        command = isMaximized() ? SW_SHOWMAXIMIZED : (isMinimized() ? SW_SHOWMINNOACTIVE : SW_SHOWNOACTIVATE);
+    else if (isMinimized())
         command = SW_SHOWMINIMIZED;
     else if (isMaximized())
         command = SW_SHOWMAXIMIZED;
@@ -261,8 +335,11 @@ bool UWindow::show()
     }
     ShowWindow(handle_, command);
     refreshFrame();
-    if (UController* controller = UController::instance(); controller && controller->getActiveWindow() != this)
+    UController* controller = UController::instance();
+    if (!restoring && controller && controller->getActiveWindow() != this)
         activate();
+    if (controller && controller->getWindowMode() == 0 && menuBar_)
+        controller->invalidateMenuBar(menuBar_);
     return true;
 }
 
@@ -271,12 +348,22 @@ void UWindow::setName(const char* name)
     UView::setName(name);
     if (handle_)
         SetWindowText(handle_, name ? name : "");
+    UController* controller = UController::instance();
+    if (controller && controller->getWindowMode() == 1)
+    {
+        if (owner_ && owner_->getMenuBar())
+            owner_->getMenuBar()->renameWindowEntry(this, getName());
+    }
+    else if (controller && controller->getMenuBar())
+        controller->getMenuBar()->renameWindowEntry(this, getName());
     if (controller_)
     {
         FMessage renamed(int32_t(7));
         renamed.setObject("Window", this, false);
         controller_->handleMessage(renamed);
     }
+    if (UDesktop* desktop = UDesktop::current())
+        desktop->changed(1);
 }
 
 bool UWindow::hide()
@@ -305,6 +392,11 @@ void UWindow::storePlacement()
     {
         UPoint position;
         getWindowPosition(position);
+        if (isKindOf("UPanel"))
+        {
+            const UPoint origin = clientOrigin();
+            position = UPoint(position.x - origin.x, position.y - origin.y);
+        }
         pool.setObject(name.text(), "Location", new UPoint(position), stateVersion_);
     }
     if (style_ & kAdjustableOpacity)
@@ -315,15 +407,39 @@ void UWindow::storePlacement()
 bool UWindow::activate()
 {
     if (UController* controller = UController::instance())
-        controller->setActiveWindow(this);
+        controller->activateWindow(this, true);
+    activate(true);
     return true;
 }
 
 bool UWindow::deactivate()
 {
     if (UController* controller = UController::instance(); controller && controller->getActiveWindow() == this)
-        controller->setActiveWindow(nullptr);
+        controller->activateWindow(this, false);
+    activate(false);
     return true;
+}
+
+void UWindow::activate(bool active)
+{
+    if (controller_)
+    {
+        FMessage message("On Activate");
+        message.setInt("State", active ? 1 : 0);
+        controller_->handleMessage(message);
+    }
+    std::vector<UWindow*> owned;
+    for (int32_t i = 0; i < ownedWindows_.count(); ++i)
+        owned.push_back(static_cast<UWindow*>(ownedWindows_.at(i)));
+    for (UWindow* window : owned)
+        if (window->getStyle() & kFollowsOwner)
+        {
+            if (active)
+                window->show();
+            else
+                window->hide();
+        }
+    UView::activate(active);
 }
 
 bool UWindow::setMinimized(bool minimized)
@@ -340,6 +456,15 @@ bool UWindow::setMinimized(bool minimized)
         state_ &= ~kMinimized;
         refreshFrame();
     }
+    if (isShown())
+    {
+        std::vector<UWindow*> owned;
+        for (int32_t i = 0; i < ownedWindows_.count(); ++i)
+            owned.push_back(static_cast<UWindow*>(ownedWindows_.at(i)));
+        for (UWindow* window : owned)
+            if (followOwner || (!minimized && !(window->getStyle() & kMinimizeBox)))
+                window->minimize(minimized);
+    }
     return true;
 }
 
@@ -349,6 +474,13 @@ bool UWindow::setMaximized(bool maximized)
         state_ = (state_ | kMaximized) & ~kMinimized;
     else
         state_ &= ~kMaximized;
+    if (controller_)
+    {
+        FMessage message(int32_t(6));
+        message.setObject("Window", this, false);
+        message.setInt("state", maximized ? 1 : 0);
+        controller_->handleMessage(message);
+    }
     return true;
 }
 
@@ -464,6 +596,22 @@ void UWindow::setWindowSize(const UPoint& size)
     const int32_t height = std::max(std::min(size.y, sizeLimits_.bottom), sizeLimits_.top);
     if (width == getBounds().getWidth() && height == getBounds().getHeight())
         return;
+    WINDOWPLACEMENT placement;
+    if ((IsZoomed(handle_) || IsIconic(handle_)) && GetWindowPlacement(handle_, &placement))
+    {
+        // The size the window comes back to when restored.
+        const URect oldBounds = getBounds();
+        const UPoint border = nativeBorder();
+        RECT& normal = placement.rcNormalPosition;
+        normal.right = normal.left + width + border.x;
+        normal.bottom = normal.top + height + border.y;
+        placement.flags = 0;
+        placement.showCmd = SW_SHOWNA;
+        SetWindowPlacement(handle_, &placement);
+        refreshFrame();
+        resizeChildren(oldBounds);
+        return;
+    }
     RECT outer{0, 0, width, height};
     AdjustWindowRectEx(&outer, DWORD(GetWindowLongPtr(handle_, GWL_STYLE)), menuBar_ != nullptr,
                        DWORD(GetWindowLongPtr(handle_, GWL_EXSTYLE)));
@@ -483,13 +631,100 @@ void UWindow::setSizeLimits(const URect& limits)
         setWindowSize(size);
 }
 
+void UWindow::moveOnScreen()
+{
+    URect frame = getSize();
+    if (UDesktop* desktop = UDesktop::current())
+        desktop->centerRect(frame);
+    setWindowPosition(frame.topLeft());
+}
+
+bool UWindow::setSize(const URect& frame, bool)
+{
+    const URect current = getSize();
+    if (frame.equals(current))
+        return true;
+    if (frame.left != current.left || frame.top != current.top)
+        setWindowPosition(frame.topLeft());
+    const URect& bounds = getBounds();
+    const UPoint client(frame.getWidth() + bounds.getWidth() - current.getWidth(),
+                        frame.getHeight() + bounds.getHeight() - current.getHeight());
+    if (client.x != bounds.getWidth() || client.y != bounds.getHeight())
+        setWindowSize(client);
+    return true;
+}
+
+void UWindow::moved()
+{
+    refreshFrame();
+}
+
+bool UWindow::resizeChildren(const URect& oldBounds)
+{
+    if (UController* controller = UController::instance())
+        controller->releaseEditTarget(this);
+    refreshFrame();
+    const bool suspended = isUpdateSuspended();
+    suspendPaint(true);
+    UView::resizeChildren(oldBounds);
+    suspendPaint(suspended);
+    const int32_t widthChange = getWidth() - oldBounds.getWidth();
+    if ((style_ & kSizable) && (style_ & kSizeGrip) && widthChange != 0)
+    {
+        // The grip's corner, and where it stood before.
+        UScheme* scheme = getScheme();
+        const int32_t metric = scheme ? scheme->getMetric(6) : 0;
+        URect corner(getWidth() - (metric + 1), getHeight() - (metric + 1), getWidth(), getHeight());
+        corner.left -= std::abs(widthChange);
+        invalidateRect(corner);
+    }
+    if (!isUpdateSuspended())
+    {
+        // Erase the background this once, whatever the style says.
+        const uint32_t style = style_;
+        style_ &= ~kNoErase;
+        onPaint(true);
+        style_ = style;
+    }
+    if (shape_)
+        shape_->windowResized(this);
+    if (controller_)
+    {
+        FMessage message(int32_t(5));
+        message.setObject("Window", this, false);
+        message.setObject("OldSize", new URect(oldBounds), true);
+        controller_->handleMessage(message);
+    }
+    return true;
+}
+
+UScheme* UWindow::getScheme() const
+{
+    return UScheme::defaultScheme ? UScheme::defaultScheme : UView::getScheme();
+}
+
+UPhysicalDrawDevice* UWindow::getDrawDevice(UPoint& offset)
+{
+    if (!getOwnDrawDevice() && handle_)
+        new UScreen(this, nullptr);
+    return UView::getDrawDevice(offset);
+}
+
+void UWindow::redrawAll(const URect& rect)
+{
+    state_ |= kPainted;
+    URect area = rect;
+    preDraw(area);
+    draw(rect);
+}
+
 void UWindow::minimize(bool minimize)
 {
     if (!handle_ || isMinimized() == minimize)
         return;
     if (style_ & kMinimizeBox)
     {
-        if (!IsWindowVisible(handle_))
+        if (!isVisible())
             setMinimized(minimize);
         else if (minimize || !isMaximized())
             ShowWindow(handle_, minimize ? SW_SHOWMINIMIZED : SW_RESTORE);
@@ -503,7 +738,7 @@ void UWindow::maximize(bool maximize)
 {
     if (!handle_ || isMaximized() == maximize)
         return;
-    if (!IsWindowVisible(handle_))
+    if (!isVisible())
     {
         state_ = maximize ? (state_ | kMaximized) : (state_ & ~kMaximized);
         return;
@@ -553,7 +788,7 @@ const UBrush* UWindow::getBackground() const
 void UWindow::setAlpha(float alpha)
 {
     alpha_ = alpha;
-    if (!handle_)
+    if (!handle_ || !layeredWindows)
         return;
     const LONG_PTR extended = GetWindowLongPtr(handle_, GWL_EXSTYLE);
     if (alpha >= 1.0f)
@@ -601,6 +836,7 @@ void UWindow::addOwnedWindow(UWindow* window)
     if (!ownedWindows_.containsPtr(window))
         ownedWindows_.append(window);
     window->owner_ = this;
+    ownedWindowsChanged(window, true);
 }
 
 void UWindow::removeOwnedWindow(UWindow* window)
@@ -610,6 +846,38 @@ void UWindow::removeOwnedWindow(UWindow* window)
     ownedWindows_.removePtr(window);
     if (window->owner_ == this)
         window->owner_ = nullptr;
+    ownedWindowsChanged(window, false);
+}
+
+void UWindow::collectWindowLists(std::vector<UMenuBar*>& out)
+{
+    UController* controller = UController::instance();
+    if (!controller)
+        return;
+    if (controller->getWindowMode() != 1)
+    {
+        if (controller->getMenuBar())
+            out.push_back(controller->getMenuBar());
+        return;
+    }
+    if (menuBar_)
+        out.push_back(menuBar_);
+    for (UWindow* above = owner_; above; above = above->owner_)
+        if ((above->state_ & kListsOwnedChain) && above->menuBar_)
+            out.push_back(above->menuBar_);
+}
+
+void UWindow::ownedWindowsChanged(UWindow* window, bool added)
+{
+    std::vector<UMenuBar*> lists;
+    collectWindowLists(lists);
+    for (UMenuBar* list : lists)
+        if (added)
+            list->addWindowEntry(window, window->getName());
+        else
+            list->removeWindowEntry(window);
+    if (UDesktop* desktop = UDesktop::current())
+        desktop->changed(1);
 }
 
 void UWindow::arrangedHandles(CmLinkedList* list, CmLinkedList* excluded, std::vector<HWND>& out)
@@ -700,12 +968,97 @@ bool UWindow::readState(FStream& stream)
         maximize(maximized != 0);
     if (style_ & kMinimizeBox)
         minimize(minimized != 0);
-    const bool shown = handle_ && IsWindowVisible(handle_);
-    if (!shown && (isMinimized() || isMaximized()))
+    if (!isShown() && (isMinimized() || isMaximized()))
         return true;
     setWindowPosition(UPoint(x, y));
     if (style_ & kSizable)
         setWindowSize(UPoint(width, height));
+    return true;
+}
+
+int32_t UWindow::handleMessage(FMessage& message)
+{
+    if (message.id() == UController::kExecuteMessage)
+        if (auto* item = dynamic_cast<UMenuItem*>(message.getObject("MenuItem")))
+        {
+            // An entry of a window list.
+            if (item->getCommandId() >= 0 || item->getTarget() != this)
+                return -1;
+            bringToFront();
+            return 1;
+        }
+    if (message.is("Activate"))
+    {
+        bringToFront();
+        return 1;
+    }
+    if (message.is("closeWindow"))
+    {
+        close();
+        return 1;
+    }
+    if (controller_)
+    {
+        if (CmObject* object = controller_->owner())
+            return object->handleMessage(message);
+        return controller_->handleMessage(message);
+    }
+    if (UView* content = baseContent())
+        return content->handleMessage(message);
+    return CmObject::handleMessage(message);
+}
+
+bool UWindow::saveAttributes(FAttributes& attributes) const
+{
+    // Reading the placement asks the native window; nothing changes.
+    auto* self = const_cast<UWindow*>(this);
+    UPoint position;
+    self->getWindowPosition(position);
+    attributes.storeObject("Position", position);
+    if (style_ & kSizable)
+    {
+        UPoint size;
+        self->getWindowSize(size);
+        attributes.storeObject("Size", size);
+    }
+    if (isMinimized())
+        attributes.setInt("Minimized", 1);
+    if (isMaximized())
+        attributes.setInt("Maximized", 1);
+    if (style_ & kAdjustableOpacity)
+        attributes.setFloat("Opacity", alpha_);
+    if (CmObject* object = controller_ ? controller_->owner() : nullptr)
+        object->saveAttributes(attributes);
+    return true;
+}
+
+bool UWindow::loadAttributes(FAttributes& attributes)
+{
+    if (style_ & kMaximizeBox)
+        maximize(attributes.getInt("Maximized") != 0);
+    if (style_ & kMinimizeBox)
+        minimize(attributes.getInt("Minimized") != 0);
+    if (isShown() || !(isMinimized() || isMaximized()))
+    {
+        UPoint position;
+        getWindowPosition(position);
+        if (attributes.restoreObject("Position", position))
+            setWindowPosition(position);
+        UPoint size;
+        getWindowSize(size);
+        if ((style_ & kSizable) && attributes.restoreObject("Size", size))
+            setWindowSize(size);
+    }
+    if (style_ & kAdjustableOpacity)
+    {
+        // Like the remembered opacity: a value that is no opacity counts as missing.
+        double opacity = 1.0;
+        if (!attributes.getFloat("Opacity", opacity) || !std::isfinite(opacity) || opacity < 0.0 || opacity > 1.0)
+            opacity = 1.0;
+        setAlpha(float(opacity));
+    }
+    if (CmObject* object = controller_ ? controller_->owner() : nullptr)
+        object->loadAttributes(attributes);
     return true;
 }
 

@@ -8,8 +8,10 @@
 #include "frame/gui/view/view.h"
 
 #include <cstdint>
+#include <vector>
 
 class CmHandlerBase;
+class FAttributes;
 class FStream;
 class UMenuBar;
 struct IWindowRegion;
@@ -66,24 +68,32 @@ public:
     bool hide() override;
     // The native title follows the name, and the controller hears of it.
     void setName(const char* name) override;
-    // The defaults group holding the remembered placement: the window's class name unless one was set.
+    // The defaults group holding the remembered placement, named on first use: the class of a base view that is the
+    // first child (for a plain base view its controller object's class, else the window's), else the window's class.
     const CmStringValue& getStateName();
+    int32_t getStateVersion() const { return stateVersion_; }
     // Closing asks mayClose and the owned windows; any refusal leaves everything as it was.
     virtual bool close();
     // False while a modal loop runs (unless windows may close meanwhile) or a popup is tracked.
     virtual bool mayClose();
     // Destroys the owned windows, leaves the owner and releases the window.
     virtual void destroyWindow();
+    // Make the window the controller's active one (or no longer) and pass the activation to the view tree.
     virtual bool activate();
     virtual bool deactivate();
-    // Record what the platform did.
+    // The view tree's activation: the controller hears "On Activate", owned windows that follow their owner's
+    // activation show or hide, then the children.
+    void activate(bool active) override;
+    // Record what the platform did. A shown window minimized or restored takes its owned windows along when
+    // followOwner is set (restoring always brings back owned windows without a minimize box); the controller hears
+    // of a maximized change (message 6).
     virtual bool setMinimized(bool minimized);
     virtual bool setMaximized(bool maximized);
     // Outer top-left in screen coordinates (of the normal placement for a zoomed or iconic window); a move is kept
     // on the screen.
     virtual void setWindowPosition(const UPoint& position);
     virtual void getWindowPosition(UPoint& out);
-    // The client size, clamped to the size limits.
+    // The client size, clamped to the size limits; a zoomed or iconic window changes its normal placement.
     virtual void setWindowSize(const UPoint& size);
     virtual void getWindowSize(UPoint& out);
     // Minimum width, minimum height, maximum width, maximum height of the client area.
@@ -91,6 +101,8 @@ public:
     virtual void getSizeLimits(URect& out) { out = sizeLimits_; }
     virtual void setMaximizedSize(const URect& size) { maximizedSize_ = size; }
     virtual void getMaximizedSize(URect& out) { out = maximizedSize_; }
+    // Centred on the screen.
+    virtual void moveOnScreen();
     virtual void onEnterSizeMove();
     virtual void onExitSizeMove();
     // Requests to the platform.
@@ -109,6 +121,24 @@ public:
     bool isUpdateSuspended() override { return (state_ & kPaintSuspended) != 0; }
     // The client area measured from the outer top-left corner; the frame's size without a native window.
     void updateBounds() override;
+    // The outer rectangle moves to the frame's top-left and the client area takes its size less the border.
+    bool setSize(const URect& frame, bool redraw) override;
+    void moved() override;
+    void syncFrame() override { refreshFrame(); }
+    // After the client size changed: the children follow with painting suspended, the size grip's corner is
+    // redrawn, the window paints at once unless suspended and the controller hears message 5.
+    bool resizeChildren(const URect& oldBounds) override;
+    UScheme* getScheme() const override;
+    // A screen device over the native window, made on first use.
+    UPhysicalDrawDevice* getDrawDevice(UPoint& offset) override;
+    // Marks the window painted and draws the rectangle now.
+    virtual void redrawAll(const URect& rect);
+    // The menu item of a window list brings its window up; "Activate" and "closeWindow"; the rest goes to the
+    // controller (its object when it has one), else to a base view that is the only child.
+    int32_t handleMessage(FMessage& message) override;
+    // Position, client size (sizable), minimized, maximized, opacity (adjustable), then the controller object's.
+    bool saveAttributes(FAttributes& attributes) const override;
+    bool loadAttributes(FAttributes& attributes) override;
     virtual void setBackground(const UBrush& brush);
     const UBrush* getBackground() const override;
     virtual void setAlpha(float alpha);
@@ -151,6 +181,11 @@ public:
 
     // Windows may close while a modal loop runs.
     static bool closeDuringModal;
+    // Owned windows are minimized and restored with their owner whatever their style.
+    static bool followOwner;
+    // Whether the platform offers layered windows; set by the "UWindow" start-up hook. Without them the opacity is
+    // only stored.
+    static bool layeredWindows;
     // setWindowPosition keeps part of a window near the screen; off while a window is dragged by hand.
     static bool keepOnScreen;
     // Where a window with that frame lands when asked to move to the point: a window entirely off the screen shrunk
@@ -190,6 +225,12 @@ private:
     UPoint nativeBorder() const;
     // Remembers size, location and opacity as the style asks.
     void storePlacement();
+    // The only child when it is a base view, else null.
+    UView* baseContent() const;
+    // The window lists that show this window's owned windows: this window's menu bar and those of the owners up the
+    // chain that list further owned windows (one window per owner mode), or the controller's (MDI mode).
+    void collectWindowLists(std::vector<UMenuBar*>& out);
+    void ownedWindowsChanged(UWindow* window, bool added);
     void arrangedHandles(CmLinkedList* list, CmLinkedList* excluded, std::vector<HWND>& out);
 
     CmHandlerBase* controller_ = nullptr;

@@ -1,6 +1,7 @@
 // Framework windows on a private Xvfb with openbox, checked with xprop and xwininfo: the opacity of a panel, the
 // top-most band and the full-screen window.
 
+#include "frame/base/hooks.h"
 #include "frame/gui/view/controller.h"
 #include "frame/gui/view/full_screen_window.h"
 #include "frame/gui/view/window.h"
@@ -56,6 +57,8 @@ protected:
         UController::setCommandLine("");
         UController::setStartHidden(true);
         controller_ = std::make_unique<UController>();
+        // The program's start-up hooks; the window's turns on layered windows.
+        FInitializer::runAll();
     }
 
     void TearDown() override
