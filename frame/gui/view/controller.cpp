@@ -293,11 +293,11 @@ bool UController::registerClasses()
         bool icon;
     } classes[] = {
         {frameClass_.text(), &UController::frameWindowProc, true},
-        {kDocumentClass, &UWindow::windowProc, true},
+        {kDocumentClass, &UWindow::classWindowProc, true},
         {kFullScreenClass, &UFullScreenWindow::fullScreenProc, false},
-        {kPanelClass, &UWindow::windowProc, false},
-        {kPopupClass, &UWindow::windowProc, false},
-        {kModalClass, &UWindow::windowProc, true},
+        {kPanelClass, &UWindow::classWindowProc, false},
+        {kPopupClass, &UWindow::classWindowProc, false},
+        {kModalClass, &UWindow::classWindowProc, true},
     };
     for (const auto& entry : classes)
     {

@@ -436,6 +436,12 @@ public:
     // The window procedure records each press: buttons (1, 2, 4), screen position and the message; the double-click
     // state becomes undecided.
     void notePress(int32_t buttons, const UPoint& screen, const MSG& press);
+    // ... and each release: the button released and where.
+    void noteRelease(int32_t buttons, const UPoint& screen)
+    {
+        clickButtons_ = buttons;
+        clickPosition_ = screen;
+    }
     int32_t getClickButtons() const { return clickButtons_; }
     void getLastClickPosition(UPoint& out) const { out = clickPosition_; }
     bool detectDrag();

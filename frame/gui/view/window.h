@@ -15,6 +15,7 @@ class FAttributes;
 class FStream;
 class UMenuBar;
 struct IWindowRegion;
+struct DRAWITEMSTRUCT;
 
 class UWindow : public UView
 {
@@ -57,10 +58,94 @@ public:
     // Releases the controller, the menu bar and the owned windows left.
     ~UWindow() override;
 
-    // The procedure every framework window's messages go through; a window whose user data is null is left to
-    // the platform's default handling.
+    // ---- Window procedure, painting and the mouse and key entry points (window_proc.cpp, window_paint.cpp).
+    // The procedure every framework window's messages go through: -1 when the message was not handled, anything
+    // else is the answer for the platform. Without a window object in the user data most messages answer -1.
     static LRESULT windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    // The procedure of a window class without one of its own: windowProc, then the platform's default procedure
+    // (the MDI child's for MDI children).
+    static LRESULT classWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
+    // What the window procedure and the entry points ask of parts of the program that are not the window's own:
+    // scroll bars, the context menu, online help, the window frame hook, the skin's UI events, the colours of text
+    // edit cells and the default button of dialogs. The defaults answer as a program without them.
+    class ProcServices
+    {
+    public:
+        virtual ~ProcServices() = default;
+        // A scroll-bar control hears the notification of its native scroll bar.
+        virtual void scrollBarNotify(UView* /*scrollBar*/, int32_t /*code*/, int32_t /*position*/) {}
+        // A context menu of that title with the window as target, popped up for the view; true when it showed
+        // something.
+        virtual bool popupContextMenu(const char* /*title*/, UWindow* /*target*/, UView* /*view*/) { return false; }
+        // Online help exists; showing one topic.
+        virtual bool hasOnlineHelp() { return false; }
+        virtual void showHelpTopic(const char* /*topic*/) {}
+        // The window frame hook: whether it exists, the mouse entering a window, a press nobody handled, a drag step
+        // while a button is held, and the end of a drag.
+        virtual bool hasFrameHook() { return false; }
+        virtual bool frameHookMouseEnter(UWindow* /*window*/, const UPoint& /*where*/) { return false; }
+        virtual bool frameHookMouseDownUnhandled(UWindow* /*window*/) { return false; }
+        virtual void frameHookDragMove(UWindow* /*window*/) {}
+        virtual void frameHookDragEnd(UWindow* /*window*/) {}
+        // The skin's UI event collection: whether it has handlers, and the presses, releases and moves it hears.
+        virtual bool hasUIEventHandlers() { return false; }
+        virtual void uiMouseDown(UWindow* /*window*/, const UPoint& /*where*/) {}
+        virtual void uiMouseUp(UWindow* /*window*/, const UPoint& /*where*/) {}
+        virtual void uiMouseMove(UWindow* /*window*/, const UPoint& /*where*/) {}
+        // A text edit cell inside a text display sets the display's colours on the context and answers its brush;
+        // null for any other view.
+        virtual HBRUSH editCellColors(UView* /*cell*/, HDC /*context*/) { return nullptr; }
+        // The control is its dialog's default button.
+        virtual bool isDefaultButton(UView* /*control*/) { return false; }
+    };
+    // Null puts the defaults back; the caller keeps ownership.
+    static void setProcServices(ProcServices* services);
+    static ProcServices& procServices();
+
+    // Paints the invalid area now: directly, or through an off-screen when buffered.
+    void onPaint(bool offscreen) override;
+    // The paint bracket: the paint device replaces the window's device in between; out is the area to paint.
+    virtual void beginPaint(URect& out);
+    virtual void endPaint();
+    // The corner beside a native size grip that is smaller than the scheme's scroll bars gets the button face.
+    bool preDraw(URect& area) override;
+    // Window-local points. A right press nobody handles opens the context menu; an unhandled press goes to the
+    // window frame hook.
+    bool onMouseDown(const UPoint& where) override;
+    bool onMouseUp(const UPoint& where) override;
+    bool onMouseMove(const UPoint& where) override;
+    bool onMouseEnter(const UPoint& where) override;
+    // F1 shows the help topic of the title, the Apps key opens the context menu, a base view that is the only
+    // child decides the rest.
+    bool onKeyDown(const UKeyCode& key) override;
+    bool onKeyUp(const UKeyCode& key) override;
+
+private:
+    // The messages of windowProc that need the window object.
+    LRESULT onSizeMessage(WPARAM type, LPARAM size);
+    LRESULT onActivateMessage(WPARAM wParam);
+    LRESULT onMouseActivateMessage();
+    LRESULT onMinMaxInfo(MINMAXINFO* info);
+    LRESULT onCommandMessage(WPARAM wParam, LPARAM lParam);
+    LRESULT onSysCommand(WPARAM command);
+    LRESULT onSetCursorMessage(LPARAM lParam);
+    LRESULT onButtonMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT onWheelMessage(WPARAM wParam, LPARAM lParam);
+    void onMenuSelect(WPARAM wParam, LPARAM lParam);
+    // The press path of onMouseDown, with the busy mark held.
+    bool pressViews(const UPoint& where);
+    bool pressRight(const UPoint& where);
+    // WM_DRAWITEM of an owner-drawn button whose user data is a framework control.
+    static void drawOwnerButton(const DRAWITEMSTRUCT* item);
+    // WM_CTLCOLORSTATIC: the shared brush in the background colour of the view's window, or null; the brush lives
+    // until the next one is made or a framework window is destroyed.
+    static HBRUSH staticControlBrush(UView* view, HDC context);
+    static void deleteControlBrush();
+    // Counts the paint brackets begun, so the procedure knows a paint that never reached one.
+    static uint32_t paintsBegun;
+
+public:
     virtual uint32_t getStyle() const { return style_; }
     // On the first show the remembered size, location and opacity are restored; the window is brought up and
     // activated.
