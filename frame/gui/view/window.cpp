@@ -750,13 +750,16 @@ void UWindow::maximize(bool maximize)
 
 void UWindow::bringToFront()
 {
-    if (!handle_)
-        return;
     if (isMinimized() && !(style_ & kMinimizeBox))
         minimize(false);
-    if (IsIconic(handle_))
-        ShowWindow(handle_, SW_RESTORE);
-    BringWindowToTop(handle_);
+    if (UController* controller = UController::instance())
+        controller->bringWindowToFront(this);
+    else if (handle_)
+    {
+        if (IsIconic(handle_))
+            ShowWindow(handle_, SW_RESTORE);
+        BringWindowToTop(handle_);
+    }
 }
 
 bool UWindow::isActive()

@@ -328,6 +328,21 @@ TEST_F(WindowGeometryTest, MinimizingWithoutAMinimizeBoxHidesTheWindow)
     EXPECT_FALSE(IsWindowVisible(window.getNativeHandle()));
     window.minimize(false);
     EXPECT_TRUE(IsWindowVisible(window.getNativeHandle()));
+    // Brought to the front, a window hidden for want of a minimize box comes back first.
+    window.minimize(true);
+    window.bringToFront();
+    EXPECT_FALSE(window.isMinimized());
+    EXPECT_TRUE(IsWindowVisible(window.getNativeHandle()));
+    EXPECT_EQ(GetForegroundWindow(), window.getNativeHandle());
+
+    // A restore request leaves a shown maximized window as it is.
+    NativeWindow zoomed(*this, UWindow::kMinimizeBox | UWindow::kMaximizeBox);
+    ASSERT_TRUE(zoomed.show());
+    ShowWindow(zoomed.getNativeHandle(), SW_SHOWMAXIMIZED);
+    zoomed.setMaximized(true);
+    zoomed.minimize(false);
+    EXPECT_TRUE(IsZoomed(zoomed.getNativeHandle()));
+    EXPECT_TRUE(zoomed.isMaximized());
 }
 
 TEST_F(WindowGeometryTest, RenamingSetsTheNativeTitleAndAForgottenFocusViewIsNull)
