@@ -203,6 +203,14 @@ bool UWindow::close()
     return true;
 }
 
+std::vector<UWindow*> UWindow::ownedSnapshot() const
+{
+    std::vector<UWindow*> owned;
+    for (int32_t i = 0; i < ownedWindows_.count(); ++i)
+        owned.push_back(static_cast<UWindow*>(ownedWindows_.at(i)));
+    return owned;
+}
+
 UView* UWindow::baseContent() const
 {
     UView* only = countViews() == 1 ? getView(0) : nullptr;
@@ -428,10 +436,7 @@ void UWindow::activate(bool active)
         message.setInt("State", active ? 1 : 0);
         controller_->handleMessage(message);
     }
-    std::vector<UWindow*> owned;
-    for (int32_t i = 0; i < ownedWindows_.count(); ++i)
-        owned.push_back(static_cast<UWindow*>(ownedWindows_.at(i)));
-    for (UWindow* window : owned)
+    for (UWindow* window : ownedSnapshot())
         if (window->getStyle() & kFollowsOwner)
         {
             if (active)
@@ -458,10 +463,7 @@ bool UWindow::setMinimized(bool minimized)
     }
     if (isShown())
     {
-        std::vector<UWindow*> owned;
-        for (int32_t i = 0; i < ownedWindows_.count(); ++i)
-            owned.push_back(static_cast<UWindow*>(ownedWindows_.at(i)));
-        for (UWindow* window : owned)
+        for (UWindow* window : ownedSnapshot())
             if (followOwner || (!minimized && !(window->getStyle() & kMinimizeBox)))
                 window->minimize(minimized);
     }

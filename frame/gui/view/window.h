@@ -312,6 +312,8 @@ private:
     void storePlacement();
     // The only child when it is a base view, else null.
     UView* baseContent() const;
+    // The owned windows as they are now: what is done to them may change the list.
+    std::vector<UWindow*> ownedSnapshot() const;
     // The window lists that show this window's owned windows: this window's menu bar and those of the owners up the
     // chain that list further owned windows (one window per owner mode), or the controller's (MDI mode).
     void collectWindowLists(std::vector<UMenuBar*>& out);
