@@ -787,6 +787,24 @@ TEST_F(WindowGeometryTest, AWindowShownWhileALayoutIsAppliedIsNotActivated)
     opened.setController(nullptr);
 }
 
+TEST_F(WindowGeometryTest, OwnedWindowsThatFollowTheActivationShowAndHideWithTheirOwner)
+{
+    NativeWindow owner(*this, 0);
+    NativeWindow follower(*this, UWindow::kFollowsOwner);
+    NativeWindow independent(*this, 0);
+    for (NativeWindow* window : {&owner, &follower, &independent})
+        ASSERT_TRUE(window->show());
+    owner.addOwnedWindow(&follower);
+    owner.addOwnedWindow(&independent);
+    owner.activate(false);
+    EXPECT_FALSE(follower.isVisible());
+    EXPECT_TRUE(independent.isVisible());
+    owner.activate(true);
+    EXPECT_TRUE(follower.isVisible());
+    owner.removeOwnedWindow(&follower);
+    owner.removeOwnedWindow(&independent);
+}
+
 // A window taken for a panel.
 class PanelWindow : public NativeWindow
 {
