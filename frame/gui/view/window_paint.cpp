@@ -46,7 +46,8 @@ void UWindow::onPaint(bool offscreen)
             controller->activateFocus(this);
         }
     }
-    if (state_ & kPaintSuspended)
+    // Painting never nests: a paint asked for during another leaves its area for the next one.
+    if ((state_ & kPaintSuspended) || paintDevice)
         return;
     UPhysicalDrawDevice* saved = getOwnDrawDevice();
     setOwnDrawDevice(nullptr);

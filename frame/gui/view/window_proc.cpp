@@ -324,7 +324,7 @@ LRESULT UWindow::onActivateMessage(WPARAM wParam)
             deactivate();
             return 0;
         case WA_CLICKACTIVE:
-            UView::activate(true);
+            activate(true);
             return -1;
         default:
             return 0;

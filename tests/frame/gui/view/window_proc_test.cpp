@@ -374,12 +374,15 @@ TEST_F(WindowProcTest, PointsInTheParameterAreSignedAndEveryPressIsRecorded)
     }
 }
 
-TEST_F(WindowProcTest, AReleaseBesideAModalWindowIsIgnoredUnlessAPopupIsTracked)
+TEST_F(WindowProcTest, BesideAModalWindowClicksDoNotActivateAndReleasesAreIgnoredUnlessAPopupIsTracked)
 {
     showPainted();
+    EXPECT_EQ(UWindow::windowProc(handle(), WM_MOUSEACTIVATE, 0, 0), -1);
     auto* modal = new ProcWindow(URect(500, 100, 700, 300));
     UWindowPlane* modals = controller->getDesktop()->getModalPlane();
     modals->addView(modal);
+    EXPECT_EQ(UWindow::windowProc(handle(), WM_MOUSEACTIVATE, 0, 0), MA_NOACTIVATEANDEAT);
+    EXPECT_EQ(UWindow::windowProc(modal->getNativeHandle(), WM_MOUSEACTIVATE, 0, 0), -1);
     SendMessage(handle(), WM_LBUTTONUP, 0, pack(UPoint(5, 5)));
     EXPECT_TRUE(window->releases.empty());
     SendMessage(modal->getNativeHandle(), WM_LBUTTONUP, 0, pack(UPoint(5, 5)));
@@ -388,9 +391,22 @@ TEST_F(WindowProcTest, AReleaseBesideAModalWindowIsIgnoredUnlessAPopupIsTracked)
     controller->setTrackedPopup(modal);
     SendMessage(handle(), WM_LBUTTONUP, 0, pack(UPoint(5, 5)));
     EXPECT_EQ(window->releases.size(), 1u);
+    controller->setTrackedPopup(window);
+    EXPECT_EQ(UWindow::windowProc(handle(), WM_MOUSEACTIVATE, 0, 0), -1) << "the tracked popup takes its clicks";
     controller->setTrackedPopup(nullptr);
     modals->removeView(modal);
     modal->release();
+}
+
+TEST_F(WindowProcTest, ActivationMessagesActivateTheWindowOrOnlyItsViews)
+{
+    showPainted();
+    EXPECT_EQ(UWindow::windowProc(handle(), WM_ACTIVATE, WA_INACTIVE, 0), 0);
+    EXPECT_EQ(controller->getActiveWindow(), nullptr);
+    EXPECT_EQ(UWindow::windowProc(handle(), WM_ACTIVATE, WA_CLICKACTIVE, 0), -1);
+    EXPECT_EQ(controller->getActiveWindow(), nullptr) << "a click activates the view tree only";
+    EXPECT_EQ(UWindow::windowProc(handle(), WM_ACTIVATE, WA_ACTIVE, 0), 0);
+    EXPECT_EQ(controller->getActiveWindow(), window);
 }
 
 TEST_F(WindowProcTest, TheOpacityCommandsAreOneHundredToOneHundredAndNine)
