@@ -773,7 +773,8 @@ bool UWindow::isActive()
 void UWindow::setHilited(bool on)
 {
     UView::setHilited(on);
-    if (handle_)
+    // While a layout is applied the captions stay as they are.
+    if (handle_ && !UController::services().isApplyingLayout())
         PostMessage(handle_, WM_NCACTIVATE, on ? TRUE : FALSE, 0);
 }
 

@@ -764,13 +764,22 @@ public:
     bool isApplyingLayout() override { return true; }
 };
 
-TEST_F(WindowGeometryTest, AWindowShownWhileALayoutIsAppliedIsNotActivated)
+TEST_F(WindowGeometryTest, AWindowShownWhileALayoutIsAppliedIsNotActivatedNorHilited)
 {
     ApplyingLayout layout;
     UController::setServices(&layout);
     NativeWindow restored(*this, 0);
     ASSERT_TRUE(restored.show());
+    // Nor does its caption change.
+    MSG caption;
+    while (PeekMessage(&caption, restored.getNativeHandle(), WM_NCACTIVATE, WM_NCACTIVATE, PM_REMOVE))
+    {
+    }
+    restored.setHilited(false);
+    EXPECT_FALSE(PeekMessage(&caption, restored.getNativeHandle(), WM_NCACTIVATE, WM_NCACTIVATE, PM_NOREMOVE));
     UController::setServices(nullptr);
+    restored.setHilited(false);
+    EXPECT_TRUE(PeekMessage(&caption, restored.getNativeHandle(), WM_NCACTIVATE, WM_NCACTIVATE, PM_NOREMOVE));
     EXPECT_TRUE(IsWindowVisible(restored.getNativeHandle()));
     EXPECT_NE(controller.getActiveWindow(), &restored);
 
