@@ -267,6 +267,29 @@ inline uint32_t byteMul(uint32_t x, uint32_t a)
     return x | t;
 }
 
+// Rows of premultiplied source pixels to blend over destination rows: `height` rows of `width` pixels, each next
+// row `step` bytes on (either sign, for rows stored bottom first).
+struct BlendBlock
+{
+    uchar* target;
+    qsizetype targetStep;
+    const uchar* source;
+    qsizetype sourceStep;
+    int width;
+    int height;
+};
+
+// Premultiplied source pixels over destination pixels at a constant alpha (0 to 255), with the painter's rounding:
+// s' = s × alpha, d = s' + d × (255 - alpha of s'); pixels from to count of a row.
+inline void blendPixels(QRgb* d, const QRgb* s, int from, int count, uint32_t alpha)
+{
+    for (int i = from; i < count; ++i)
+    {
+        const uint32_t source = byteMul(s[i], alpha);
+        d[i] = source + byteMul(d[i], 255 - (source >> 24));
+    }
+}
+
 #if defined(__x86_64__)
 // byteMul on four pixels; the factor is given in both 16-bit halves of each pixel's lane.
 inline __m128i byteMul4(__m128i x, __m128i factor)
@@ -279,9 +302,23 @@ inline __m128i byteMul4(__m128i x, __m128i factor)
     rb = _mm_add_epi16(_mm_add_epi16(rb, _mm_srli_epi16(rb, 8)), half);
     return _mm_or_si128(_mm_andnot_si128(mask, ag), _mm_srli_epi16(rb, 8));
 }
-#endif
 
-#if defined(__x86_64__)
+// blendPixels four at a time from `from` on; answers where it stopped.
+inline int blendFours(QRgb* d, const QRgb* s, int from, int count, __m128i constant)
+{
+    const __m128i full = _mm_set1_epi16(255);
+    int i = from;
+    for (; i + 4 <= count; i += 4)
+    {
+        const __m128i source = byteMul4(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i)), constant);
+        __m128i rest = _mm_srli_epi32(source, 24);
+        rest = _mm_sub_epi16(full, _mm_or_si128(rest, _mm_slli_epi32(rest, 16)));
+        const __m128i target = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), _mm_add_epi8(source, byteMul4(target, rest)));
+    }
+    return i;
+}
+
 // byteMul on eight pixels, as byteMul4.
 __attribute__((target("avx2"))) inline __m256i byteMul8(__m256i x, __m256i factor)
 {
@@ -294,21 +331,28 @@ __attribute__((target("avx2"))) inline __m256i byteMul8(__m256i x, __m256i facto
     return _mm256_or_si256(_mm256_andnot_si256(mask, ag), _mm256_srli_epi16(rb, 8));
 }
 
-// The first pixels of blendRow eight at a time; answers how many it did.
-__attribute__((target("avx2"))) int blendRowWide(QRgb* d, const QRgb* s, int count, uint32_t alpha)
+// The whole block eight pixels at a time, the ends of rows four and one at a time.
+__attribute__((target("avx2"))) void blendBlockWide(const BlendBlock& block, uint32_t alpha)
 {
     const __m256i constant = _mm256_set1_epi16(short(alpha));
+    const __m128i constant4 = _mm_set1_epi16(short(alpha));
     const __m256i full = _mm256_set1_epi16(255);
-    int i = 0;
-    for (; i + 8 <= count; i += 8)
+    const int width = block.width;
+    for (int y = 0; y < block.height; ++y)
     {
-        const __m256i source = byteMul8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i)), constant);
-        __m256i rest = _mm256_srli_epi32(source, 24);
-        rest = _mm256_sub_epi16(full, _mm256_or_si256(rest, _mm256_slli_epi32(rest, 16)));
-        const __m256i target = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + i));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), _mm256_add_epi8(source, byteMul8(target, rest)));
+        QRgb* d = reinterpret_cast<QRgb*>(block.target + y * block.targetStep);
+        const QRgb* s = reinterpret_cast<const QRgb*>(block.source + y * block.sourceStep);
+        int i = 0;
+        for (; i + 8 <= width; i += 8)
+        {
+            const __m256i source = byteMul8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i)), constant);
+            __m256i rest = _mm256_srli_epi32(source, 24);
+            rest = _mm256_sub_epi16(full, _mm256_or_si256(rest, _mm256_slli_epi32(rest, 16)));
+            const __m256i target = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + i));
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), _mm256_add_epi8(source, byteMul8(target, rest)));
+        }
+        blendPixels(d, s, blendFours(d, s, i, width, constant4), width, alpha);
     }
-    return i;
 }
 
 bool wideBlend()
@@ -322,74 +366,26 @@ bool wideBlend()
 }
 #endif
 
-// Premultiplied source pixels over destination pixels at a constant alpha (0 to 255), with the painter's rounding:
-// s' = s × alpha, d = s' + d × (255 - alpha of s').
-void blendRow(QRgb* d, const QRgb* s, int count, uint32_t alpha)
+void blendBlock(const BlendBlock& block, uint32_t alpha)
 {
-    int i = 0;
 #if defined(__x86_64__)
     if (wideBlend())
-        i = blendRowWide(d, s, count, alpha);
-#endif
-#if defined(__x86_64__)
+    {
+        blendBlockWide(block, alpha);
+        return;
+    }
     const __m128i constant = _mm_set1_epi16(short(alpha));
-    const __m128i full = _mm_set1_epi16(255);
-    for (; i + 4 <= count; i += 4)
-    {
-        const __m128i source = byteMul4(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i)), constant);
-        __m128i rest = _mm_srli_epi32(source, 24);
-        rest = _mm_sub_epi16(full, _mm_or_si128(rest, _mm_slli_epi32(rest, 16)));
-        const __m128i target = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), _mm_add_epi8(source, byteMul4(target, rest)));
-    }
 #endif
-    for (; i < count; ++i)
+    for (int y = 0; y < block.height; ++y)
     {
-        const uint32_t source = byteMul(s[i], alpha);
-        d[i] = source + byteMul(d[i], 255 - (source >> 24));
+        QRgb* d = reinterpret_cast<QRgb*>(block.target + y * block.targetStep);
+        const QRgb* s = reinterpret_cast<const QRgb*>(block.source + y * block.sourceStep);
+        int i = 0;
+#if defined(__x86_64__)
+        i = blendFours(d, s, i, block.width, constant);
+#endif
+        blendPixels(d, s, i, block.width, alpha);
     }
-}
-
-// AlphaBlend of an unscaled part of a memory context's premultiplied bitmap onto 32-bit rasters, row by row in
-// either row order without copying; false when the source or a raster does not allow it.
-bool blendDirect(HDC dc, const QRect& rect, HDC source, const QRect& sourceRect, uint8_t constantAlpha)
-{
-    const BitmapObject* bitmap = selectedBitmap(source);
-    if (!bitmap || bitmap->image.format() != QImage::Format_ARGB32_Premultiplied ||
-        !bitmap->image.rect().contains(sourceRect) || rect.size() != sourceRect.size())
-        return false;
-    const std::vector<DrawTarget> targets = drawTargets(dc);
-    for (const DrawTarget& target : targets)
-        if (!target.image || (target.image->format() != QImage::Format_RGB32 &&
-                              target.image->format() != QImage::Format_ARGB32_Premultiplied))
-            return false;
-    // The painter's opacity steps: alpha / 255 in whole 256ths, then back to 0..255.
-    const double opacity = constantAlpha / 255.0;
-    const uint32_t alpha = uint32_t(int(opacity * 256) * 255) >> 8;
-    const uchar* sourceBits = bitmap->image.constBits();
-    const qsizetype sourceLine = bitmap->image.bytesPerLine();
-    for (const DrawTarget& target : targets)
-    {
-        uchar* bits = target.image->bits();
-        const qsizetype line = target.image->bytesPerLine();
-        for (const QRect& clip : target.clip)
-        {
-            const QRect part = clip & rect;
-            if (part.isEmpty())
-                continue;
-            const QPoint at = toImage(target, part.topLeft());
-            const qsizetype step = target.bottomUp ? -line : line;
-            const int left = sourceRect.left() + (part.left() - rect.left());
-            for (int y = part.top(); y <= part.bottom(); ++y)
-            {
-                const int sourceRow = sourceRect.top() + (y - rect.top());
-                const int imageRow = bitmap->bottomUp ? bitmap->height - 1 - sourceRow : sourceRow;
-                blendRow(reinterpret_cast<QRgb*>(bits + at.y() * line + (y - part.top()) * step) + at.x(),
-                         reinterpret_cast<const QRgb*>(sourceBits + imageRow * sourceLine) + left, part.width(), alpha);
-            }
-        }
-    }
-    return true;
 }
 
 } // namespace
@@ -448,6 +444,42 @@ HGDIOBJ selectBitmap(DeviceContext* context, HBITMAP handle)
 HBITMAP selectedBitmap(HDC dc)
 {
     return dc ? dc->bitmap : nullptr;
+}
+
+bool blendBitmap(HDC destination, const QRect& rect, HBITMAP source, const QRect& sourceRect, uint8_t constantAlpha)
+{
+    const BitmapObject* bitmap = bitmapOf(source);
+    if (!bitmap || rect.isEmpty() || bitmap->image.format() != QImage::Format_ARGB32_Premultiplied ||
+        !bitmap->image.rect().contains(sourceRect) || rect.size() != sourceRect.size() || !isLiveContext(destination))
+        return false;
+    const std::vector<DrawTarget> targets = drawTargets(destination);
+    for (const DrawTarget& target : targets)
+        if (!target.image || (target.image->format() != QImage::Format_RGB32 &&
+                              target.image->format() != QImage::Format_ARGB32_Premultiplied))
+            return false;
+    // The painter's opacity steps: alpha / 255 in whole 256ths, then back to 0..255.
+    const double opacity = constantAlpha / 255.0;
+    const uint32_t alpha = uint32_t(int(opacity * 256) * 255) >> 8;
+    const qsizetype sourceLine = bitmap->image.bytesPerLine();
+    for (const DrawTarget& target : targets)
+    {
+        const qsizetype line = target.image->bytesPerLine();
+        for (const QRect& clip : target.clip)
+        {
+            const QRect part = clip & rect;
+            if (part.isEmpty())
+                continue;
+            const QPoint at = toImage(target, part.topLeft());
+            const int top = sourceRect.top() + (part.top() - rect.top());
+            const int left = sourceRect.left() + (part.left() - rect.left());
+            const int sourceRow = bitmap->bottomUp ? bitmap->height - 1 - top : top;
+            blendBlock(BlendBlock{target.image->bits() + at.y() * line + at.x() * 4, target.bottomUp ? -line : line,
+                                  bitmap->image.constBits() + sourceRow * sourceLine + left * 4,
+                                  bitmap->bottomUp ? -sourceLine : sourceLine, part.width(), part.height()},
+                       alpha);
+        }
+    }
+    return true;
 }
 
 QImage readPixels(HDC dc, const QRect& rect)
@@ -775,7 +807,7 @@ BOOL AlphaBlend(HDC destination, int x, int y, int width, int height, HDC source
         painter.setOpacity(blend.SourceConstantAlpha / 255.0);
     };
     if (blend.AlphaFormat & AC_SRC_ALPHA &&
-        blendDirect(destination, rect, source, sourceRect, blend.SourceConstantAlpha))
+        blendBitmap(destination, rect, selectedBitmap(source), sourceRect, blend.SourceConstantAlpha))
         return TRUE;
     const BitmapObject* bitmap = selectedBitmap(source);
     const bool opaqueSource = bitmap && bitmap->image.format() == QImage::Format_RGB32;

@@ -121,6 +121,10 @@ bool bitmapIsBottomUp(HBITMAP bitmap);
 HGDIOBJ selectBitmap(DeviceContext* context, HBITMAP bitmap);
 // The bitmap a memory context holds, or null.
 HBITMAP selectedBitmap(HDC dc);
+// AlphaBlend of an unscaled part of a premultiplied 32-bit bitmap (AC_SRC_ALPHA) onto a context's 32-bit rasters,
+// straight from the bitmap without a memory context. False, drawing nothing, when the bitmap, the sizes or a raster
+// do not allow it; AlphaBlend then takes its general way.
+bool blendBitmap(HDC destination, const QRect& rect, HBITMAP source, const QRect& sourceRect, uint8_t constantAlpha);
 // Drawing on a section of up to 8 bits per pixel: a top-first 32-bit picture of the part `area` of it. When the last
 // copy of the answer goes, every pixel the drawing changed is written back as the nearest colour of the section's
 // table (the first of equal ones); untouched pixels keep their index. Null for other bitmaps or an empty part.

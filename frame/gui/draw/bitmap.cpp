@@ -334,15 +334,21 @@ bool UBitmap::drawAlpha(UDrawDevice* device, const URect& source, const URect& d
     if (!UPhysicalDrawDevice::imagingAvailable())
         return UPhysicalDrawDevice::softAlphaBlend(physical, destination, this, source, alpha, mode);
     HBITMAP handle = getHandle();
-    HDC target = contextOf(device);
+    HDC target = physical ? physical->getNativeContext() : nullptr;
     if (!handle || !target)
-        return false;
-    MemoryContext memory(handle);
-    if (!memory.get())
         return false;
     BLENDFUNCTION blend;
     blend.SourceConstantAlpha = alpha;
     blend.AlphaFormat = getBitDepth() == 32 ? AC_SRC_ALPHA : 0;
+    // The common case, an unscaled premultiplied bitmap, needs no memory context around it.
+    if (blend.AlphaFormat == AC_SRC_ALPHA &&
+        platform::blendBitmap(target,
+                              QRect(destination.left, destination.top, destination.getWidth(), destination.getHeight()),
+                              handle, QRect(source.left, source.top, source.getWidth(), source.getHeight()), alpha))
+        return true;
+    MemoryContext memory(handle);
+    if (!memory.get())
+        return false;
     AlphaBlend(target, destination.left, destination.top, destination.getWidth(), destination.getHeight(), memory.get(),
                source.left, source.top, source.getWidth(), source.getHeight(), blend);
     return true;

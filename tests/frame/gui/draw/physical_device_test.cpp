@@ -320,52 +320,64 @@ TEST_F(PhysicalDeviceTest, TextDrawnAgainGivesThePaintersPicture)
 
 TEST_F(PhysicalDeviceTest, ImagingBlendGivesThePaintersPicture)
 {
-    // Odd widths, translucent and opaque pixels, every opacity step kind, with and without a clip.
-    auto* source = new UDIBitmap(UPoint(7, 5), 32, nullptr);
+    // Translucent and opaque pixels, every opacity step kind, with and without a clip. Widths 7 and 31 (of which the
+    // part from column 2 is drawn too) reach every pixel count the blend takes at once: 8, 4 and single pixels.
     uint32_t seed = 12345;
     auto next = [&seed]
     {
         seed = seed * 1103515245u + 12345u;
         return seed >> 8;
     };
-    QImage top(7, 5, QImage::Format_ARGB32_Premultiplied);
-    for (int32_t y = 0; y < 5; ++y)
-        for (int32_t x = 0; x < 7; ++x)
-        {
-            const uint32_t a = (x + y) % 3 == 0 ? 255 : next() & 0xFF;
-            const QRgb pixel = qPremultiply(qRgba(int(next() & 0xFF), int(next() & 0xFF), int(next() & 0xFF), int(a)));
-            reinterpret_cast<QRgb*>(source->getRow(y))[x] = pixel;
-            top.setPixel(x, y, pixel);
-        }
-    for (uint8_t alpha : {uint8_t(1), uint8_t(77), uint8_t(128), uint8_t(200), uint8_t(255)})
-        for (bool clipped : {false, true})
-        {
-            Canvas canvas(16, 12);
-            QImage& image = canvas.bitmap.getHandle()->image;
-            for (int y = 0; y < 12; ++y)
-                for (int x = 0; x < 16; ++x)
-                    image.setPixel(x, y, 0xFF000000 | (next() & 0xFFFFFF));
-            QImage expected = image.copy();
+    struct Case
+    {
+        int32_t width, height, from;
+    };
+    for (const Case& c : {Case{7, 5, 0}, Case{31, 6, 0}, Case{31, 6, 2}})
+    {
+        auto* source = new UDIBitmap(UPoint(c.width, c.height), 32, nullptr);
+        QImage top(c.width, c.height, QImage::Format_ARGB32_Premultiplied);
+        for (int32_t y = 0; y < c.height; ++y)
+            for (int32_t x = 0; x < c.width; ++x)
             {
-                QPainter painter(&expected);
+                const uint32_t a = (x + y) % 3 == 0 ? 255 : next() & 0xFF;
+                const QRgb pixel =
+                    qPremultiply(qRgba(int(next() & 0xFF), int(next() & 0xFF), int(next() & 0xFF), int(a)));
+                reinterpret_cast<QRgb*>(source->getRow(y))[x] = pixel;
+                top.setPixel(x, y, pixel);
+            }
+        const int32_t w = c.width - c.from;
+        for (uint8_t alpha : {uint8_t(1), uint8_t(77), uint8_t(128), uint8_t(200), uint8_t(255)})
+            for (bool clipped : {false, true})
+            {
+                Canvas canvas(c.width + 9, 12);
+                QImage& image = canvas.bitmap.getHandle()->image;
+                for (int y = 0; y < 12; ++y)
+                    for (int x = 0; x < image.width(); ++x)
+                        image.setPixel(x, y, 0xFF000000 | (next() & 0xFFFFFF));
+                QImage expected = image.copy();
+                {
+                    QPainter painter(&expected);
+                    if (clipped)
+                        painter.setClipRect(QRect(5, 4, 3, 2));
+                    painter.setOpacity(alpha / 255.0);
+                    painter.drawImage(QRect(3, 2, w, c.height), top, QRect(c.from, 0, w, c.height));
+                }
                 if (clipped)
-                    painter.setClipRect(QRect(5, 4, 3, 2));
-                painter.setOpacity(alpha / 255.0);
-                painter.drawImage(QRect(3, 2, 7, 5), top);
+                {
+                    // The alpha draw takes the clip last given to the context.
+                    canvas.device->setClipRect(URect(5, 4, 8, 6));
+                    canvas.device->prepareImage(4);
+                }
+                canvas.device->drawImageAlpha(source, URect(c.from, 0, c.width, c.height),
+                                              URect(3, 2, 3 + w, 2 + c.height), alpha, 4);
+                for (int y = 0; y < 12; ++y)
+                    for (int x = 0; x < image.width(); ++x)
+                        ASSERT_EQ(image.pixel(x, y), expected.pixel(x, y))
+                            << c.width << " from " << c.from << " at " << int(alpha) << " clipped " << clipped << " at "
+                            << x << "," << y;
             }
-            if (clipped)
-            {
-                // The alpha draw takes the clip last given to the context.
-                canvas.device->setClipRect(URect(5, 4, 8, 6));
-                canvas.device->prepareImage(4);
-            }
-            canvas.device->drawImageAlpha(source, URect(0, 0, 7, 5), URect(3, 2, 10, 7), alpha, 4);
-            for (int y = 0; y < 12; ++y)
-                for (int x = 0; x < 16; ++x)
-                    ASSERT_EQ(image.pixel(x, y), expected.pixel(x, y))
-                        << int(alpha) << " clipped " << clipped << " at " << x << "," << y;
-        }
-    source->release();
+        source->release();
+    }
 }
 
 TEST_F(PhysicalDeviceTest, EllipsesAndPolygonsStayInsideTheirBounds)
