@@ -331,48 +331,100 @@ __attribute__((target("avx2"))) inline __m256i byteMul8(__m256i x, __m256i facto
     return _mm256_or_si256(_mm256_andnot_si256(mask, ag), _mm256_srli_epi16(rb, 8));
 }
 
+// blendPixels eight at a time from `from` on; answers where it stopped.
+__attribute__((target("avx2"))) inline int blendEights(QRgb* d, const QRgb* s, int from, int count, __m256i constant)
+{
+    const __m256i full = _mm256_set1_epi16(255);
+    int i = from;
+    for (; i + 8 <= count; i += 8)
+    {
+        const __m256i source = byteMul8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i)), constant);
+        __m256i rest = _mm256_srli_epi32(source, 24);
+        rest = _mm256_sub_epi16(full, _mm256_or_si256(rest, _mm256_slli_epi32(rest, 16)));
+        const __m256i target = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + i));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), _mm256_add_epi8(source, byteMul8(target, rest)));
+    }
+    return i;
+}
+
+// byteMul on sixteen pixels, as byteMul4.
+__attribute__((target("avx512bw"))) inline __m512i byteMul16(__m512i x, __m512i factor)
+{
+    const __m512i mask = _mm512_set1_epi32(0x00FF00FF);
+    const __m512i half = _mm512_set1_epi16(0x80);
+    __m512i ag = _mm512_mullo_epi16(_mm512_srli_epi16(x, 8), factor);
+    __m512i rb = _mm512_mullo_epi16(_mm512_and_si512(x, mask), factor);
+    ag = _mm512_add_epi16(_mm512_add_epi16(ag, _mm512_srli_epi16(ag, 8)), half);
+    rb = _mm512_add_epi16(_mm512_add_epi16(rb, _mm512_srli_epi16(rb, 8)), half);
+    // (ag outside the mask) | rb, in one step.
+    return _mm512_ternarylogic_epi32(mask, ag, _mm512_srli_epi16(rb, 8), 0xAE);
+}
+
 // The whole block eight pixels at a time, the ends of rows four and one at a time.
 __attribute__((target("avx2"))) void blendBlockWide(const BlendBlock& block, uint32_t alpha)
 {
     const __m256i constant = _mm256_set1_epi16(short(alpha));
     const __m128i constant4 = _mm_set1_epi16(short(alpha));
-    const __m256i full = _mm256_set1_epi16(255);
+    const int width = block.width;
+    for (int y = 0; y < block.height; ++y)
+    {
+        QRgb* d = reinterpret_cast<QRgb*>(block.target + y * block.targetStep);
+        const QRgb* s = reinterpret_cast<const QRgb*>(block.source + y * block.sourceStep);
+        blendPixels(d, s, blendFours(d, s, blendEights(d, s, 0, width, constant), width, constant4), width, alpha);
+    }
+}
+
+// The whole block sixteen pixels at a time, the ends of rows eight, four and one at a time.
+__attribute__((target("avx512bw"))) void blendBlockWidest(const BlendBlock& block, uint32_t alpha)
+{
+    const __m512i constant = _mm512_set1_epi16(short(alpha));
+    const __m256i constant8 = _mm256_set1_epi16(short(alpha));
+    const __m128i constant4 = _mm_set1_epi16(short(alpha));
+    const __m512i full = _mm512_set1_epi16(255);
+    // Each pixel's alpha byte into both 16-bit halves of its lane.
+    const __m512i alphas = _mm512_set4_epi32(int(0xFF0FFF0F), int(0xFF0BFF0B), int(0xFF07FF07), int(0xFF03FF03));
     const int width = block.width;
     for (int y = 0; y < block.height; ++y)
     {
         QRgb* d = reinterpret_cast<QRgb*>(block.target + y * block.targetStep);
         const QRgb* s = reinterpret_cast<const QRgb*>(block.source + y * block.sourceStep);
         int i = 0;
-        for (; i + 8 <= width; i += 8)
+        for (; i + 16 <= width; i += 16)
         {
-            const __m256i source = byteMul8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i)), constant);
-            __m256i rest = _mm256_srli_epi32(source, 24);
-            rest = _mm256_sub_epi16(full, _mm256_or_si256(rest, _mm256_slli_epi32(rest, 16)));
-            const __m256i target = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + i));
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), _mm256_add_epi8(source, byteMul8(target, rest)));
+            const __m512i source = byteMul16(_mm512_loadu_si512(s + i), constant);
+            const __m512i rest = _mm512_sub_epi16(full, _mm512_shuffle_epi8(source, alphas));
+            const __m512i target = _mm512_loadu_si512(d + i);
+            _mm512_storeu_si512(d + i, _mm512_add_epi8(source, byteMul16(target, rest)));
         }
-        blendPixels(d, s, blendFours(d, s, i, width, constant4), width, alpha);
+        blendPixels(d, s, blendFours(d, s, blendEights(d, s, i, width, constant8), width, constant4), width, alpha);
     }
 }
 
-bool wideBlend()
+// The widest registers the processor offers for blending: 0 (four pixels), 1 (eight) or 2 (sixteen).
+int blendWidth()
 {
-    static const bool wide = []
+    static const int width = []
     {
         __builtin_cpu_init();
-        return __builtin_cpu_supports("avx2") != 0;
+        return __builtin_cpu_supports("avx512bw") ? 2 : __builtin_cpu_supports("avx2") ? 1 : 0;
     }();
-    return wide;
+    return width;
 }
 #endif
 
 void blendBlock(const BlendBlock& block, uint32_t alpha)
 {
 #if defined(__x86_64__)
-    if (wideBlend())
+    switch (blendWidth())
     {
-        blendBlockWide(block, alpha);
-        return;
+        case 2:
+            blendBlockWidest(block, alpha);
+            return;
+        case 1:
+            blendBlockWide(block, alpha);
+            return;
+        default:
+            break;
     }
     const __m128i constant = _mm_set1_epi16(short(alpha));
 #endif

@@ -321,7 +321,7 @@ TEST_F(PhysicalDeviceTest, TextDrawnAgainGivesThePaintersPicture)
 TEST_F(PhysicalDeviceTest, ImagingBlendGivesThePaintersPicture)
 {
     // Translucent and opaque pixels, every opacity step kind, with and without a clip. Widths 7 and 31 (of which the
-    // part from column 2 is drawn too) reach every pixel count the blend takes at once: 8, 4 and single pixels.
+    // part from column 2 is drawn too) reach every pixel count the blend takes at once: 16, 8, 4 and single pixels.
     uint32_t seed = 12345;
     auto next = [&seed]
     {
