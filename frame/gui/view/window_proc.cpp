@@ -451,10 +451,10 @@ LRESULT UWindow::onCommandMessage(WPARAM wParam, LPARAM lParam)
 
 LRESULT UWindow::onSysCommand(WPARAM command)
 {
-    if (command >= 100 && command <= 109)
+    if (command >= kFirstOpacityCommand && command <= kLastOpacityCommand)
     {
-        // The opacity submenu: 100 opaque down to 109 at a tenth.
-        setAlpha(float(100 - 10 * int32_t(command - 100)) / 100.0f);
+        // The opacity submenu: opaque down to a tenth.
+        setAlpha(float(100 - 10 * int32_t(command - kFirstOpacityCommand)) / 100.0f);
         return 0;
     }
     const WPARAM kind = command & 0xFFF0;
