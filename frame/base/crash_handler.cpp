@@ -82,21 +82,29 @@ void FCrashHandler::formatMessage(char* text, int capacity)
         std::snprintf(text, size_t(capacity), "%s", format);
 }
 
+namespace
+{
+
+void showCrashMessage()
+{
+    char text[messageCapacity];
+    FCrashHandler::formatMessage(text, messageCapacity);
+    errorBox(text);
+}
+
+} // namespace
+
 int32_t FCrashHandler::handleMainLoopStep(void (*step)(void*), void* context)
 {
     const auto outcome = platform::CrashReporter::runStep(step, context);
     if (outcome.kind == platform::CrashReporter::Outcome::completed)
         return 0;
-    char text[messageCapacity];
-    formatMessage(text, messageCapacity);
-    errorBox(text);
+    showCrashMessage();
     return 1;
 }
 
 void FCrashHandler::reportStepException(const char* description)
 {
     platform::CrashReporter::reportException(description);
-    char text[messageCapacity];
-    formatMessage(text, messageCapacity);
-    errorBox(text);
+    showCrashMessage();
 }
