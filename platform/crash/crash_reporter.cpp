@@ -535,14 +535,9 @@ void handleSignal(int signal, siginfo_t* info, void* rawContext)
     {
         copyText(description, sizeof(description), "terminate called without an exception");
     }
-    if (takeReportingTurn())
-    {
-        ucontext_t context;
-        ::getcontext(&context);
-        terminateReported.store(true);
-        writeReport(codeUncaughtException, description, &context, false);
-        reportingThread.store(0);
-    }
+    // The abort that follows is not reported again.
+    terminateReported.store(true);
+    CrashReporter::reportException(description);
     std::abort();
 }
 
