@@ -67,12 +67,11 @@ UWindow::UWindow(const URect& size, uint32_t style, const char* name)
 
 UWindow::~UWindow()
 {
-    // Owned windows still listed go with their owner.
+    // Owned windows still listed go with their owner, and leave the window lists first.
     while (ownedWindows_.count() > 0)
     {
         auto* owned = static_cast<UWindow*>(ownedWindows_.at(0));
-        ownedWindows_.removeAt(0);
-        owned->owner_ = nullptr;
+        removeOwnedWindow(owned);
         owned->release();
     }
     if (owner_)

@@ -601,6 +601,18 @@ TEST_F(WindowGeometryTest, InMdiModeTheControllersWindowListFollowsOwnedWindowsA
     EXPECT_EQ(bar->findWindowEntry(&owned), nullptr);
     EXPECT_EQ(desktopChanges.codes, (std::vector<int32_t>{1, 1, 1}));
     controller.getDesktop()->removeDependent(&desktopChanges);
+
+    // An owner released while it still owns a window takes the window's entry along: no entry outlives its window.
+    auto* releasedOwner = new NativeWindow(*this, 0);
+    auto* left = new NativeWindow(*this, 0);
+    left->retain();
+    releasedOwner->addOwnedWindow(left);
+    ASSERT_NE(bar->findWindowEntry(left), nullptr);
+    releasedOwner->release();
+    EXPECT_EQ(left->getOwner(), nullptr);
+    EXPECT_EQ(bar->findWindowEntry(left), nullptr);
+    EXPECT_EQ(bar->countWindowEntries(), 0);
+    left->release();
 }
 
 class OwnerModeWindowTest : public WindowFixture
