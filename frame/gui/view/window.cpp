@@ -14,6 +14,7 @@
 #include "frame/gui/view/base_view.h"
 #include "frame/gui/view/controller.h"
 #include "frame/gui/view/desktop.h"
+#include "frame/gui/view/view_services.h"
 #include "frame/gui/view/window_region.h"
 #include "frame/storage/stream.h"
 #include "platform/window/api.h"
@@ -45,10 +46,9 @@ FInitializer windowSetUp(lookUpLayeredWindows, "UWindow");
 // Where the frame's MDI client starts on the screen: panels remember their location relative to it.
 UPoint clientOrigin()
 {
-    POINT origin{0, 0};
-    if (UController* controller = UController::instance(); controller && controller->getClientHandle())
-        ClientToScreen(controller->getClientHandle(), &origin);
-    return UPoint(origin.x, origin.y);
+    UPoint origin;
+    UViewServices::get().getClientAreaOrigin(origin);
+    return origin;
 }
 
 } // namespace
