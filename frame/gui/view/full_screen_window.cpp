@@ -30,7 +30,6 @@ UFullScreenWindow::UFullScreenWindow(int32_t style) : UWindow(screenRect(), uint
     UController::registerDropTarget(handle, true);
     BringWindowToTop(handle);
     SendMessage(handle, WM_NCACTIVATE, TRUE, 0);
-    updateBounds();
     if (controller)
         controller->addFullScreenWindow(this);
 }
