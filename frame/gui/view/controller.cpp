@@ -276,8 +276,7 @@ bool UController::startUp()
             ShowWindow(frameWindow_, maximized_ ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL);
             UpdateWindow(frameWindow_);
         }
-        if (dropTargetHook)
-            dropTargetHook(frameWindow_, desktop_, true);
+        registerDropTarget(frameWindow_, true);
     }
 
     setLanguage(systemLanguage_);
@@ -452,8 +451,7 @@ LRESULT UController::frameWindowProc(HWND window, UINT message, WPARAM wParam, L
                 self->clientWindow_ = self->createClientWindow(window);
             break;
         case WM_DESTROY:
-            if (self && dropTargetHook)
-                dropTargetHook(window, self->desktop_, false);
+            registerDropTarget(window, false);
             PostQuitMessage(0);
             break;
         default:
