@@ -322,6 +322,7 @@ TEST_F(PhysicalDeviceTest, ImagingBlendGivesThePaintersPicture)
 {
     // Translucent and opaque pixels, every opacity step kind, with and without a clip. Widths 7 and 31 (of which the
     // part from column 2 is drawn too) reach every pixel count the blend takes at once: 16, 8, 4 and single pixels.
+    // Rows run either way on either side: a section (rows bottom first) onto a plain bitmap, and the other way round.
     uint32_t seed = 12345;
     auto next = [&seed]
     {
@@ -331,30 +332,45 @@ TEST_F(PhysicalDeviceTest, ImagingBlendGivesThePaintersPicture)
     struct Case
     {
         int32_t width, height, from;
+        bool sectionTarget; // else the source is the section
     };
-    for (const Case& c : {Case{7, 5, 0}, Case{31, 6, 0}, Case{31, 6, 2}})
+    for (const Case& c : {Case{7, 5, 0, false}, Case{31, 6, 0, false}, Case{31, 6, 2, false}, Case{31, 6, 2, true}})
     {
-        auto* source = new UDIBitmap(UPoint(c.width, c.height), 32, nullptr);
         QImage top(c.width, c.height, QImage::Format_ARGB32_Premultiplied);
         for (int32_t y = 0; y < c.height; ++y)
             for (int32_t x = 0; x < c.width; ++x)
             {
                 const uint32_t a = (x + y) % 3 == 0 ? 255 : next() & 0xFF;
-                const QRgb pixel =
-                    qPremultiply(qRgba(int(next() & 0xFF), int(next() & 0xFF), int(next() & 0xFF), int(a)));
-                reinterpret_cast<QRgb*>(source->getRow(y))[x] = pixel;
-                top.setPixel(x, y, pixel);
+                top.setPixel(x, y,
+                             qPremultiply(qRgba(int(next() & 0xFF), int(next() & 0xFF), int(next() & 0xFF), int(a))));
             }
+        UBitmap* source = nullptr;
+        if (c.sectionTarget)
+            source = new UBitmap(platform::createBitmap(top));
+        else
+        {
+            auto* section = new UDIBitmap(UPoint(c.width, c.height), 32, nullptr);
+            for (int32_t y = 0; y < c.height; ++y)
+                std::copy_n(top.constScanLine(y), c.width * 4, section->getRow(y));
+            source = section;
+        }
         const int32_t w = c.width - c.from;
         for (uint8_t alpha : {uint8_t(1), uint8_t(77), uint8_t(128), uint8_t(200), uint8_t(255)})
             for (bool clipped : {false, true})
             {
-                Canvas canvas(c.width + 9, 12);
-                QImage& image = canvas.bitmap.getHandle()->image;
-                for (int y = 0; y < 12; ++y)
-                    for (int x = 0; x < image.width(); ++x)
-                        image.setPixel(x, y, 0xFF000000 | (next() & 0xFFFFFF));
-                QImage expected = image.copy();
+                const UPoint size(c.width + 9, 12);
+                UBitmap* bitmap = c.sectionTarget ? new UDIBitmap(size, 32, nullptr) : new UBitmap(size);
+                auto* device = new UOffscreen(bitmap);
+                QImage& image = bitmap->getHandle()->image;
+                auto row = [&](int y) { return c.sectionTarget ? size.y - 1 - y : y; };
+                QImage expected(size.x, size.y, QImage::Format_RGB32);
+                for (int y = 0; y < size.y; ++y)
+                    for (int x = 0; x < size.x; ++x)
+                    {
+                        const QRgb pixel = 0xFF000000 | (next() & 0xFFFFFF);
+                        image.setPixel(x, row(y), pixel);
+                        expected.setPixel(x, y, pixel);
+                    }
                 {
                     QPainter painter(&expected);
                     if (clipped)
@@ -365,16 +381,18 @@ TEST_F(PhysicalDeviceTest, ImagingBlendGivesThePaintersPicture)
                 if (clipped)
                 {
                     // The alpha draw takes the clip last given to the context.
-                    canvas.device->setClipRect(URect(5, 4, 8, 6));
-                    canvas.device->prepareImage(4);
+                    device->setClipRect(URect(5, 4, 8, 6));
+                    device->prepareImage(4);
                 }
-                canvas.device->drawImageAlpha(source, URect(c.from, 0, c.width, c.height),
-                                              URect(3, 2, 3 + w, 2 + c.height), alpha, 4);
-                for (int y = 0; y < 12; ++y)
-                    for (int x = 0; x < image.width(); ++x)
-                        ASSERT_EQ(image.pixel(x, y), expected.pixel(x, y))
-                            << c.width << " from " << c.from << " at " << int(alpha) << " clipped " << clipped << " at "
-                            << x << "," << y;
+                device->drawImageAlpha(source, URect(c.from, 0, c.width, c.height), URect(3, 2, 3 + w, 2 + c.height),
+                                       alpha, 4);
+                for (int y = 0; y < size.y; ++y)
+                    for (int x = 0; x < size.x; ++x)
+                        ASSERT_EQ(image.pixel(x, row(y)), expected.pixel(x, y))
+                            << c.width << " from " << c.from << " onto a section " << c.sectionTarget << " at "
+                            << int(alpha) << " clipped " << clipped << " at " << x << "," << y;
+                device->release();
+                bitmap->release();
             }
         source->release();
     }
