@@ -320,11 +320,20 @@ void restack(Window* window, HWND insertAfter)
                 at = i;
     list.insert(list.begin() + long(at), window);
 
-    // Owned windows of the same band stay above their owner, in their order.
+    // Owned windows of the same band stay above their owner, in their order; an owner entering the top-most band
+    // takes its owned windows along, or they would sink below it.
     std::vector<Window*> owned;
     ownedWindows(window, owned);
     if (owned.empty())
         return;
+    if (topMost)
+        for (Window* candidate : owned)
+            if (!(candidate->exStyle & WS_EX_TOPMOST))
+            {
+                candidate->exStyle |= WS_EX_TOPMOST;
+                if (candidate->surface)
+                    state().host->setSurfaceTopMost(candidate->surface, true);
+            }
     std::vector<Window*> moving;
     for (Window* candidate : list)
         if (std::find(owned.begin(), owned.end(), candidate) != owned.end() &&

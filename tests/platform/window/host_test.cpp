@@ -73,6 +73,9 @@ TEST_F(HostTest, SurfacesFollowTheirWindows)
     EXPECT_FALSE(surface->desc.topMost);
     SetWindowPos(owner, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     EXPECT_TRUE(host.surface(owner)->desc.topMost);
+    // The owned window went into the band with its owner and stays above it.
+    EXPECT_TRUE(surface->desc.topMost);
+    EXPECT_EQ(GetWindow(owner, GW_HWNDPREV), tool);
 
     // The host moved the window: the window follows without echoing it back.
     const platform::SurfaceId ownerSurface = host.surfaceId(owner);
