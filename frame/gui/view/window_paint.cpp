@@ -9,6 +9,9 @@
 #include "platform/window/api.h"
 #include "platform/window/owner_draw.h"
 
+#include <utility>
+#include <vector>
+
 namespace
 {
 
@@ -16,6 +19,8 @@ namespace
 PAINTSTRUCT paintRecord;
 UScreen* paintDevice = nullptr;
 HWND paintWindow = nullptr;
+// Areas of paints asked for while another ran; invalidated again when that one ends.
+std::vector<std::pair<HWND, RECT>> deferredPaints;
 // The background brush of static controls, replaced on each use.
 HBRUSH controlBrush = nullptr;
 
@@ -46,7 +51,10 @@ void UWindow::onPaint(bool offscreen)
             controller->activateFocus(this);
         }
     }
-    // Painting never nests: a paint asked for during another leaves its area for the next one.
+    // Painting never nests: a paint asked for during another keeps its area for a paint after that one.
+    RECT update;
+    if (paintDevice && handle_ && GetUpdateRect(handle_, &update, FALSE))
+        deferredPaints.emplace_back(handle_, update);
     if ((state_ & kPaintSuspended) || paintDevice)
         return;
     UPhysicalDrawDevice* saved = getOwnDrawDevice();
@@ -111,6 +119,10 @@ void UWindow::endPaint()
     }
     EndPaint(handle_, &paintRecord);
     paintWindow = nullptr;
+    const auto deferred = std::exchange(deferredPaints, {});
+    for (const auto& [window, area] : deferred)
+        if (IsWindow(window))
+            InvalidateRect(window, &area, FALSE);
 }
 
 bool UWindow::preDraw(URect& area)

@@ -246,6 +246,52 @@ TEST_F(WindowProcTest, APaintNobodyPaintsIsValidatedAllTheSame)
     DestroyWindow(bare);
 }
 
+TEST_F(WindowProcTest, APaintAskedForDuringAnotherIsPaintedAfterIt)
+{
+    // A view that, while it draws, has another window asked to paint.
+    class NestingProbe : public Probe
+    {
+    public:
+        using Probe::Probe;
+        bool draw(const URect& area) override
+        {
+            Probe::draw(area);
+            if (other)
+            {
+                InvalidateRect(other, nullptr, FALSE);
+                SendMessage(other, WM_PAINT, 0, 0);
+            }
+            return true;
+        }
+        HWND other = nullptr;
+    };
+    auto* second = new ProcWindow(URect(500, 100, 700, 300));
+    auto* secondProbe = new Probe(URect(0, 0, 50, 50));
+    second->addView(secondProbe);
+    controller->addDocumentWindow(second);
+    second->show();
+    const HWND secondHandle = second->getNativeHandle();
+    InvalidateRect(secondHandle, nullptr, FALSE);
+    UpdateWindow(secondHandle);
+    const int drawn = secondProbe->draws;
+
+    auto* nesting = new NestingProbe(URect(10, 10, 60, 40));
+    nesting->other = secondHandle;
+    window->addView(nesting);
+    showPainted();
+    EXPECT_EQ(nesting->draws, 1);
+    EXPECT_EQ(secondProbe->draws, drawn) << "painting never nests";
+    RECT update;
+    EXPECT_TRUE(GetUpdateRect(secondHandle, &update, FALSE)) << "the area waits for the next paint";
+    nesting->other = nullptr;
+    UpdateWindow(secondHandle);
+    EXPECT_EQ(secondProbe->draws, drawn + 1);
+    EXPECT_FALSE(GetUpdateRect(secondHandle, &update, FALSE));
+
+    controller->removeWindow(second);
+    second->release();
+}
+
 TEST_F(WindowProcTest, AnOffscreenPaintShowsTheViewsAndPutsTheKeptDeviceBack)
 {
     Probe* probe = addProbe(URect(10, 10, 60, 40));
