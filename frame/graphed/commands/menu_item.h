@@ -14,6 +14,10 @@ struct UKeyCode
     static constexpr int32_t kShift = 1;
     static constexpr int32_t kAlt = 2;
     static constexpr int32_t kControl = 4;
+    // Key numbers of the modifier keys themselves.
+    static constexpr int32_t kShiftKey = 54;
+    static constexpr int32_t kControlKey = 55;
+    static constexpr int32_t kAltKey = 56;
 
     int32_t character = 0;
     // The program's own key number (15 Page Up, 16 Page Down, ...); 0 for a plain character.
@@ -21,6 +25,7 @@ struct UKeyCode
     int32_t modifiers = 0;
 
     bool isEmpty() const { return character == 0 && code == 0; }
+    bool isModifierKey() const { return code >= kShiftKey && code <= kAltKey; }
 };
 
 class UMenuItem : public CmObject

@@ -60,11 +60,6 @@ constexpr DWORD kPlacementSize = 20;
 // Larger sizes than a window can have are taken for damage.
 constexpr int32_t kMaxFrameExtent = 32767;
 
-// The key codes of the modifier keys themselves.
-constexpr int32_t kShiftKeyCode = 54;
-constexpr int32_t kControlKeyCode = 55;
-constexpr int32_t kAltKeyCode = 56;
-
 std::string describeCurrentException()
 {
     try
@@ -705,7 +700,7 @@ UController::KeyRoute UController::routeKeyMessage(const MSG& message)
         key.code = code;
         // The modifier keys themselves carry no modifiers; every other key those held now.
         const int32_t modifiers = updateModifiers();
-        if (code != kShiftKeyCode && code != kControlKeyCode && code != kAltKeyCode)
+        if (!key.isModifierKey())
             key.modifiers = modifiers;
         const bool up = message.message == WM_KEYUP || message.message == WM_SYSKEYUP;
         if (up ? onKeyUp(key) : onKeyDown(key))

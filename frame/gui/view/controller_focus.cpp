@@ -17,9 +17,6 @@
 namespace
 {
 
-constexpr int32_t kShiftCode = 54;
-constexpr int32_t kControlCode = 55;
-constexpr int32_t kAltCode = 56;
 constexpr int32_t kTabCode = 2;
 constexpr int32_t kLeftCode = 11;
 constexpr int32_t kUpCode = 12;
@@ -106,7 +103,7 @@ UWindow* UController::activeDocumentWindow() const
 
 bool UController::routeModifierKey(const UKeyCode& key, bool down)
 {
-    if (key.character != 0 || (key.code != kShiftCode && key.code != kControlCode && key.code != kAltCode))
+    if (key.character != 0 || !key.isModifierKey())
         return false;
     UWindow* window = activeDocumentWindow();
     if (!window)
