@@ -254,6 +254,8 @@ TEST_F(WindowGeometryTest, WithoutAStoredSizeTheConstructorSizeStaysAndClosingSt
     auto* window = new NativeWindow(*this, UWindow::kSizable | UWindow::kRememberSize, RECT{50, 60, 350, 260});
     const UPoint before = clientSize(*window);
     const std::string group = window->getStateName().text();
+    // Nothing stored by an earlier test in this process.
+    FDefaultPool::instance().removeGroup(group.c_str(), 0);
     ASSERT_TRUE(window->show());
     EXPECT_EQ(clientSize(*window).x, before.x);
     EXPECT_EQ(clientSize(*window).y, before.y);
