@@ -1,18 +1,16 @@
 // One idle tick of the controller with 100 idle views and 100 idle tasks, against a Qt timer whose timeout reaches
 // 200 connected slots (each round one zero-interval timeout delivered by the event loop).
 
+#include "bench/bench_controller.h"
 #include "frame/collect/message.h"
 #include "frame/gui/view/controller.h"
 #include "frame/gui/view/view.h"
 #include "platform/window/api.h"
-#include "platform/window/memory_host.h"
 
 #include <QCoreApplication>
 #include <QTimer>
 #include <benchmark/benchmark.h>
-#include <cstdlib>
 #include <memory>
-#include <string>
 #include <vector>
 
 namespace
@@ -43,24 +41,10 @@ public:
     }
 };
 
-// The controller keeps its settings and registry in a folder of its own.
-std::string privateFolder()
-{
-    char folder[] = "/tmp/ardevorz-bench-XXXXXX";
-    return ::mkdtemp(folder) ? folder : "/tmp";
-}
-
 void controllerIdleTick(benchmark::State& state)
 {
-    const std::string folder = privateFolder();
-    ::setenv("ARDEVORZ_REGISTRY_DIR", folder.c_str(), 1);
-    ::setenv("XDG_CONFIG_HOME", folder.c_str(), 1);
-    ::setenv("XDG_RUNTIME_DIR", folder.c_str(), 1);
-    platform::MemoryHost host;
-    UController::setApplicationName("IdleTickBench");
-    UController::setStartHidden(true);
-    auto controller = std::make_unique<UController>();
-    KillTimer(controller->getFrameHandle(), UController::kFrameTimer);
+    BenchController session("IdleTickBench");
+    UController* controller = session.controller.get();
     std::vector<UView*> views;
     for (int i = 0; i < kViews; ++i)
     {
@@ -76,14 +60,13 @@ void controllerIdleTick(benchmark::State& state)
     for (auto _ : state)
     {
         // Every tick is due: none waits.
-        host.advance(10);
+        session.host.advance(10);
         controller->onIdle();
     }
     for (auto& task : tasks)
         controller->removeIdleTask(task.get());
     for (UView* view : views)
         view->release();
-    controller.reset();
     state.SetItemsProcessed(state.iterations() * (kViews + kTasks));
 }
 BENCHMARK(controllerIdleTick);

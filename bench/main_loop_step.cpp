@@ -1,19 +1,16 @@
 // One step of the main loop delivering a posted message to a window, with both flushes of the deferred changes and an
 // empty messenger, against Qt's event loop delivering one posted event to an object.
 
+#include "bench/bench_controller.h"
 #include "frame/collect/dependencies.h"
 #include "frame/collect/messenger.h"
 #include "frame/gui/view/controller.h"
 #include "platform/window/api.h"
-#include "platform/window/memory_host.h"
 
 #include <QCoreApplication>
 #include <QEvent>
 #include <QObject>
 #include <benchmark/benchmark.h>
-#include <cstdlib>
-#include <memory>
-#include <string>
 
 namespace
 {
@@ -30,24 +27,10 @@ LRESULT countingProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lPara
     return DefWindowProc(window, message, wParam, lParam);
 }
 
-// The controller keeps its settings and registry in a folder of its own.
-std::string privateFolder()
-{
-    char folder[] = "/tmp/ardevorz-bench-XXXXXX";
-    return ::mkdtemp(folder) ? folder : "/tmp";
-}
-
 void controllerStep(benchmark::State& state)
 {
-    const std::string folder = privateFolder();
-    ::setenv("ARDEVORZ_REGISTRY_DIR", folder.c_str(), 1);
-    ::setenv("XDG_CONFIG_HOME", folder.c_str(), 1);
-    ::setenv("XDG_RUNTIME_DIR", folder.c_str(), 1);
-    platform::MemoryHost host;
-    UController::setApplicationName("MainLoopStepBench");
-    UController::setStartHidden(true);
-    auto controller = std::make_unique<UController>();
-    KillTimer(controller->getFrameHandle(), UController::kFrameTimer);
+    BenchController session("MainLoopStepBench");
+    UController* controller = session.controller.get();
     WNDCLASS windowClass;
     windowClass.lpfnWndProc = &countingProcedure;
     windowClass.lpszClassName = "MainLoopStepBench";
@@ -65,7 +48,6 @@ void controllerStep(benchmark::State& state)
         controller->processMessage();
     }
     DestroyWindow(window);
-    controller.reset();
     UnregisterClass("MainLoopStepBench", nullptr);
     state.SetItemsProcessed(state.iterations());
 }
