@@ -74,6 +74,5 @@ LRESULT UFullScreenWindow::fullScreenProc(HWND handle, UINT message, WPARAM wPar
         default:
             break;
     }
-    const LRESULT answer = UWindow::windowProc(handle, message, wParam, lParam);
-    return answer == -1 ? DefWindowProc(handle, message, wParam, lParam) : answer;
+    return classWindowProc(handle, message, wParam, lParam);
 }
